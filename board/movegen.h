@@ -1,0 +1,19 @@
+// Pseudo-legal move generation into the current ply's range of moveStack,
+// each entry scored for move ordering as it is written.
+#pragma once
+
+// Ordering counts for moves onto empty squares, [from][to]; cleared and raised
+// by the search, read only here.
+extern int historyScore[64][64];
+
+// Replaces ply searchPly's list with every pseudo-legal move of sideToMove.
+void generateMoves();
+
+// Replaces ply searchPly's list with the captures, en-passant captures and
+// promotions by a step: the moves the capture search looks at.
+void generateCaptures();
+
+// Appends one scored entry, or the four promotions of a pawn move onto the
+// last row. An entry that does not fit in moveStack is dropped.
+void addMove(int from, int to, int flags);
+void addPromotions(int from, int to, int flags);

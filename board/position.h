@@ -1,0 +1,103 @@
+// The one position of the run: board arrays, game state, the move and undo
+// stacks, and the constant geometry used to walk the board.
+#pragma once
+
+#include "board/types.h"
+
+inline constexpr int MOVE_STACK_SIZE = 1120;
+inline constexpr int MAX_PLY = 32;
+inline constexpr int UNDO_STACK_SIZE = 400;
+
+extern int squareColor[64];
+extern int squarePiece[64];
+
+extern int sideToMove;
+extern int otherSide;
+extern int castleRights;
+extern int enPassantSquare;
+extern int fiftyCount;
+extern int searchPly;
+extern int undoCount;
+
+extern MoveEntry moveStack[MOVE_STACK_SIZE];
+extern int plyMoveStart[MAX_PLY];
+extern UndoRecord undoStack[UNDO_STACK_SIZE];
+
+// A 10 by 12 board whose border holds -1, so that a step off the board is
+// found by one lookup instead of row and column tests.
+// clang-format off
+inline constexpr int mailbox120[120] = {
+  -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+  -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+  -1,  0,  1,  2,  3,  4,  5,  6,  7, -1,
+  -1,  8,  9, 10, 11, 12, 13, 14, 15, -1,
+  -1, 16, 17, 18, 19, 20, 21, 22, 23, -1,
+  -1, 24, 25, 26, 27, 28, 29, 30, 31, -1,
+  -1, 32, 33, 34, 35, 36, 37, 38, 39, -1,
+  -1, 40, 41, 42, 43, 44, 45, 46, 47, -1,
+  -1, 48, 49, 50, 51, 52, 53, 54, 55, -1,
+  -1, 56, 57, 58, 59, 60, 61, 62, 63, -1,
+  -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+  -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+};
+
+inline constexpr int mailboxIndex[64] = {
+  21, 22, 23, 24, 25, 26, 27, 28,
+  31, 32, 33, 34, 35, 36, 37, 38,
+  41, 42, 43, 44, 45, 46, 47, 48,
+  51, 52, 53, 54, 55, 56, 57, 58,
+  61, 62, 63, 64, 65, 66, 67, 68,
+  71, 72, 73, 74, 75, 76, 77, 78,
+  81, 82, 83, 84, 85, 86, 87, 88,
+  91, 92, 93, 94, 95, 96, 97, 98,
+};
+
+inline constexpr int pieceSlides[6] = {0, 0, 1, 1, 1, 0};
+inline constexpr int directionCount[6] = {0, 8, 4, 4, 8, 8};
+inline constexpr int directionOffset[6][8] = {
+  {  0,   0,   0,  0, 0,  0,  0,  0},
+  {-21, -19, -12, -8, 8, 12, 19, 21},
+  {-11,  -9,   9, 11, 0,  0,  0,  0},
+  {-10,  -1,   1, 10, 0,  0,  0,  0},
+  {-11, -10,  -9, -1, 1,  9, 10, 11},
+  {-11, -10,  -9, -1, 1,  9, 10, 11},
+};
+
+// The castling rights that survive a move from or to each square.
+inline constexpr int castleKeepMask[64] = {
+   7, 15, 15, 15,  3, 15, 15, 11,
+  15, 15, 15, 15, 15, 15, 15, 15,
+  15, 15, 15, 15, 15, 15, 15, 15,
+  15, 15, 15, 15, 15, 15, 15, 15,
+  15, 15, 15, 15, 15, 15, 15, 15,
+  15, 15, 15, 15, 15, 15, 15, 15,
+  15, 15, 15, 15, 15, 15, 15, 15,
+  13, 15, 15, 15, 12, 15, 15, 14,
+};
+
+inline constexpr int startPiece[64] = {
+  ROOK,  KNIGHT, BISHOP, QUEEN, KING,  BISHOP, KNIGHT, ROOK,
+  PAWN,  PAWN,   PAWN,   PAWN,  PAWN,  PAWN,   PAWN,   PAWN,
+  EMPTY, EMPTY,  EMPTY,  EMPTY, EMPTY, EMPTY,  EMPTY,  EMPTY,
+  EMPTY, EMPTY,  EMPTY,  EMPTY, EMPTY, EMPTY,  EMPTY,  EMPTY,
+  EMPTY, EMPTY,  EMPTY,  EMPTY, EMPTY, EMPTY,  EMPTY,  EMPTY,
+  EMPTY, EMPTY,  EMPTY,  EMPTY, EMPTY, EMPTY,  EMPTY,  EMPTY,
+  PAWN,  PAWN,   PAWN,   PAWN,  PAWN,  PAWN,   PAWN,   PAWN,
+  ROOK,  KNIGHT, BISHOP, QUEEN, KING,  BISHOP, KNIGHT, ROOK,
+};
+
+inline constexpr int startColor[64] = {
+  BLACK, BLACK, BLACK, BLACK, BLACK, BLACK, BLACK, BLACK,
+  BLACK, BLACK, BLACK, BLACK, BLACK, BLACK, BLACK, BLACK,
+  EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY,
+  EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY,
+  EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY,
+  EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY,
+  WHITE, WHITE, WHITE, WHITE, WHITE, WHITE, WHITE, WHITE,
+  WHITE, WHITE, WHITE, WHITE, WHITE, WHITE, WHITE, WHITE,
+};
+// clang-format on
+
+// Resets the game to the initial position. The move stack, the history table
+// and the search tables are left as they are.
+void setupStartPosition();

@@ -1,0 +1,15 @@
+// Coordinate move notation, written (formatMove) and read (the typed-move
+// rule), shared by both front ends.
+#pragma once
+
+#include "board/types.h"
+
+// The text of move in a static buffer that the next call overwrites.
+const char* formatMove(Move move);
+
+inline constexpr int LETTERS_UPPERCASE = 1;  // the console's promotion letters
+inline constexpr int LETTERS_LOWERCASE = 0;  // the xboard loop's
+
+// Finds the move that text names in the root list (searchPly 0, generated) and
+// makes it. Returns 1 when the move was made, 0 when the text is refused.
+int playTypedMove(const char* text, int letterCase);

@@ -1,0 +1,11 @@
+// Argument handling shared by the quorvex-tools commands.
+#pragma once
+
+// Reads a whole decimal number from min to max into value; 1 on success.
+int parseNumber(const char* text, int min, int max, int* value);
+
+// Sets the position from the FEN made of args[0 .. count) joined by blanks
+// (so a FEN may be passed as one argument or as its six words), or the start
+// position when count is 0, and generates the root move list. Prints the error
+// to stderr and returns 0 on a bad FEN.
+int setupPositionFromArguments(int count, char** args);
