@@ -8,7 +8,3 @@
 // the position exactly as it was and writes a message naming the field and
 // the fault into message (when it is not null).
 int setPositionFromFen(const char* fen, char* message, int messageSize);
-
-// Writes the current position as FEN (at most 100 characters with the NUL).
-// The move number is derived from undoCount, as no other record of it exists.
-void positionToFen(char* out, int outSize);

@@ -29,8 +29,8 @@ inline constexpr int MOVE_PROMOTION = 32;
 using Move = std::uint32_t;
 
 constexpr Move makeMove(int from, int to, int promotion, int flags) {
-  return static_cast<Move>(from) | static_cast<Move>(to) << 8 |
-         static_cast<Move>(promotion) << 16 | static_cast<Move>(flags) << 24;
+  return static_cast<Move>(from) | static_cast<Move>(to) << 8 | static_cast<Move>(promotion) << 16 |
+         static_cast<Move>(flags) << 24;
 }
 constexpr int moveFrom(Move move) { return static_cast<int>(move & 0xff); }
 constexpr int moveTo(Move move) { return static_cast<int>(move >> 8 & 0xff); }

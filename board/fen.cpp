@@ -1,0 +1,190 @@
+#include "board/fen.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "board/attacks.h"
+#include "board/position.h"
+
+namespace {
+
+// A position being read, applied to the engine only once all of it is valid.
+struct FenPosition {
+  int color[64];
+  int piece[64];
+  int side;
+  int rights;
+  int enPassant;
+  int halfmoves;
+};
+
+int fail(char* message, int size, const char* text) {
+  if (message != nullptr && size > 0)
+    std::snprintf(message, static_cast<std::size_t>(size), "%s", text);
+  return 0;
+}
+
+// Copies the next blank-separated field of text into field; returns the text
+// after it, or null when there is none.
+const char* nextField(const char* text, char* field, int size) {
+  while (*text == ' ' || *text == '\t') ++text;
+  if (*text == '\0') return nullptr;
+  int length = 0;
+  while (*text != '\0' && *text != ' ' && *text != '\t') {
+    if (length < size - 1) field[length++] = *text;
+    ++text;
+  }
+  field[length] = '\0';
+  return text;
+}
+
+int readPlacement(const char* field, FenPosition& pos, char* message, int size) {
+  static constexpr char letters[] = "pnbrqk";
+  for (int sq = 0; sq < 64; ++sq) pos.color[sq] = pos.piece[sq] = EMPTY;
+  int row = 0;
+  int column = 0;
+  for (const char* c = field; *c != '\0'; ++c) {
+    if (*c == '/') {
+      if (column != 8) return fail(message, size, "placement: a rank does not hold 8 squares");
+      if (++row > 7) return fail(message, size, "placement: more than 8 ranks");
+      column = 0;
+    } else if (*c >= '1' && *c <= '8') {
+      column += *c - '0';
+      if (column > 8) return fail(message, size, "placement: a rank holds more than 8 squares");
+    } else {
+      const char lower = static_cast<char>(*c | 0x20);
+      const char* found = std::strchr(letters, lower);
+      if (found == nullptr || lower == '\0')
+        return fail(message, size, "placement: unknown piece letter");
+      if (column > 7) return fail(message, size, "placement: a rank holds more than 8 squares");
+      const int sq = row * 8 + column;
+      pos.piece[sq] = static_cast<int>(found - letters);
+      pos.color[sq] = (*c == lower) ? BLACK : WHITE;
+      ++column;
+    }
+  }
+  if (row != 7 || column != 8) return fail(message, size, "placement: not 8 ranks of 8 squares");
+
+  int kings[2] = {0, 0};
+  for (int sq = 0; sq < 64; ++sq) {
+    if (pos.piece[sq] == KING) ++kings[pos.color[sq]];
+    if (pos.piece[sq] == PAWN && (sq < 8 || sq >= 56))
+      return fail(message, size, "placement: a pawn on the first or last rank");
+  }
+  if (kings[WHITE] != 1 || kings[BLACK] != 1)
+    return fail(message, size, "placement: each side needs exactly one king");
+  return 1;
+}
+
+int readCastling(const char* field, FenPosition& pos, char* message, int size) {
+  pos.rights = 0;
+  if (std::strcmp(field, "-") == 0) return 1;
+  struct Right {
+    char letter;
+    int bit;
+    int king;
+    int rook;
+    int color;
+  };
+  static constexpr Right rights[4] = {{'K', 1, 60, 63, WHITE},
+                                      {'Q', 2, 60, 56, WHITE},
+                                      {'k', 4, 4, 7, BLACK},
+                                      {'q', 8, 4, 0, BLACK}};
+  for (const char* c = field; *c != '\0'; ++c) {
+    const Right* right = nullptr;
+    for (const Right& r : rights)
+      if (r.letter == *c) right = &r;
+    if (right == nullptr) return fail(message, size, "castling: unknown letter");
+    if (pos.rights & right->bit) return fail(message, size, "castling: a right given twice");
+    const bool kingHome = pos.piece[right->king] == KING && pos.color[right->king] == right->color;
+    const bool rookHome = pos.piece[right->rook] == ROOK && pos.color[right->rook] == right->color;
+    if (!kingHome || !rookHome)
+      return fail(message, size, "castling: a right whose king or rook is not on its home square");
+    pos.rights |= right->bit;
+  }
+  return 1;
+}
+
+int readEnPassant(const char* field, FenPosition& pos, char* message, int size) {
+  pos.enPassant = -1;
+  if (std::strcmp(field, "-") == 0) return 1;
+  if (std::strlen(field) != 2 || field[0] < 'a' || field[0] > 'h' || field[1] < '1' ||
+      field[1] > '8')
+    return fail(message, size, "en passant: not a square");
+  const int sq = (field[0] - 'a') + 8 * (8 - (field[1] - '0'));
+  // The square a pawn of the side not to move has just passed over.
+  const int pawn = pos.side == WHITE ? sq + 8 : sq - 8;
+  const int start = pos.side == WHITE ? sq - 8 : sq + 8;
+  const int row = sq / 8;
+  const bool rowOk = pos.side == WHITE ? row == 2 : row == 5;
+  if (!rowOk || pos.color[sq] != EMPTY || pos.color[start] != EMPTY || pos.piece[pawn] != PAWN ||
+      pos.color[pawn] != (pos.side ^ 1))
+    return fail(message, size, "en passant: no double step can have produced this square");
+  pos.enPassant = sq;
+  return 1;
+}
+
+int readCount(const char* field, int min, int* value) {
+  int n = 0;
+  if (*field == '\0') return 0;
+  for (const char* c = field; *c != '\0'; ++c) {
+    if (*c < '0' || *c > '9') return 0;
+    n = n * 10 + (*c - '0');
+    if (n > 9999) return 0;
+  }
+  if (n < min) return 0;
+  *value = n;
+  return 1;
+}
+
+}  // namespace
+
+int setPositionFromFen(const char* fen, char* message, int messageSize) {
+  if (fen == nullptr) return fail(message, messageSize, "no FEN given");
+  char fields[7][100];
+  int count = 0;
+  const char* rest = fen;
+  while (count < 7 && (rest = nextField(rest, fields[count], sizeof fields[count])) != nullptr)
+    ++count;
+  if (count < 6) return fail(message, messageSize, "FEN needs six fields");
+  if (count > 6) return fail(message, messageSize, "FEN has more than six fields");
+
+  FenPosition pos;
+  if (!readPlacement(fields[0], pos, message, messageSize)) return 0;
+  if (std::strcmp(fields[1], "w") == 0)
+    pos.side = WHITE;
+  else if (std::strcmp(fields[1], "b") == 0)
+    pos.side = BLACK;
+  else
+    return fail(message, messageSize, "side to move: not w or b");
+  if (!readCastling(fields[2], pos, message, messageSize)) return 0;
+  if (!readEnPassant(fields[3], pos, message, messageSize)) return 0;
+  if (!readCount(fields[4], 0, &pos.halfmoves))
+    return fail(message, messageSize, "halfmove clock: not a number from 0 to 9999");
+  int fullmoves = 0;
+  if (!readCount(fields[5], 1, &fullmoves))
+    return fail(message, messageSize, "fullmove number: not a number from 1 to 9999");
+
+  // The check test reads the engine's board, so try the new one and put the
+  // old one back when the side not to move turns out to be in check.
+  int savedColor[64];
+  int savedPiece[64];
+  std::memcpy(savedColor, squareColor, sizeof savedColor);
+  std::memcpy(savedPiece, squarePiece, sizeof savedPiece);
+  std::memcpy(squareColor, pos.color, sizeof squareColor);
+  std::memcpy(squarePiece, pos.piece, sizeof squarePiece);
+  if (isInCheck(pos.side ^ 1)) {
+    std::memcpy(squareColor, savedColor, sizeof squareColor);
+    std::memcpy(squarePiece, savedPiece, sizeof squarePiece);
+    return fail(message, messageSize, "placement: the side not to move is in check");
+  }
+  sideToMove = pos.side;
+  otherSide = pos.side ^ 1;
+  castleRights = pos.rights;
+  enPassantSquare = pos.enPassant;
+  fiftyCount = pos.halfmoves;
+  searchPly = 0;
+  undoCount = 0;
+  plyMoveStart[0] = 0;
+  return 1;
+}

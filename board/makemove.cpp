@@ -1,0 +1,136 @@
+#include "board/makemove.h"
+
+#include "board/attacks.h"
+#include "board/position.h"
+
+namespace {
+
+// Castling by the king's target square: the squares that must be empty, the
+// two that must not be attacked, and the rook's move.
+struct CastleRule {
+  int to;
+  int mustBeEmpty[3];
+  int emptyCount;
+  int notAttacked[2];
+  int rookFrom;
+  int rookTo;
+};
+
+constexpr CastleRule castleRules[4] = {
+    {62, {61, 62, 0}, 2, {61, 62}, 63, 61},
+    {58, {57, 58, 59}, 3, {58, 59}, 56, 59},
+    {6, {5, 6, 0}, 2, {5, 6}, 7, 5},
+    {2, {1, 2, 3}, 3, {2, 3}, 0, 3},
+};
+
+const CastleRule& castleRuleFor(int to) {
+  switch (to) {
+    case 62:
+      return castleRules[0];
+    case 58:
+      return castleRules[1];
+    case 6:
+      return castleRules[2];
+    default:
+      return castleRules[3];
+  }
+}
+
+}  // namespace
+
+int playMove(Move move) {
+  const int from = moveFrom(move);
+  const int to = moveTo(move);
+  const int flags = moveFlags(move);
+
+  // 1. Castling: refuse before anything changes, then move the rook.
+  if (flags & MOVE_CASTLE) {
+    if (isInCheck(sideToMove)) return 0;
+    const CastleRule& rule = castleRuleFor(to);
+    for (int i = 0; i < rule.emptyCount; ++i)
+      if (squareColor[rule.mustBeEmpty[i]] != EMPTY) return 0;
+    for (int square : rule.notAttacked)
+      if (isSquareAttacked(square, otherSide)) return 0;
+    squareColor[rule.rookTo] = squareColor[rule.rookFrom];
+    squarePiece[rule.rookTo] = squarePiece[rule.rookFrom];
+    squareColor[rule.rookFrom] = EMPTY;
+    squarePiece[rule.rookFrom] = EMPTY;
+  }
+
+  // 2. The undo record.
+  UndoRecord& record = undoStack[undoCount];
+  record.move = move;
+  record.captured = squarePiece[to];
+  record.castleRights = castleRights;
+  record.enPassantSquare = enPassantSquare;
+  record.fiftyCount = fiftyCount;
+  ++undoCount;
+  ++searchPly;
+
+  // 3-5. Rights, en-passant square and the fifty-move counter.
+  castleRights &= castleKeepMask[from] & castleKeepMask[to];
+  if (flags & MOVE_DOUBLE_PUSH)
+    enPassantSquare = sideToMove == WHITE ? to + 8 : to - 8;
+  else
+    enPassantSquare = -1;
+  fiftyCount = (flags & (MOVE_CAPTURE | MOVE_PAWN)) ? 0 : fiftyCount + 1;
+
+  // 6-7. The board.
+  squareColor[to] = sideToMove;
+  squarePiece[to] = (flags & MOVE_PROMOTION) ? movePromotion(move) : squarePiece[from];
+  squareColor[from] = EMPTY;
+  squarePiece[from] = EMPTY;
+  if (flags & MOVE_EN_PASSANT) {
+    const int taken = sideToMove == WHITE ? to + 8 : to - 8;
+    squareColor[taken] = EMPTY;
+    squarePiece[taken] = EMPTY;
+  }
+
+  // 8-9. Switch sides; the side that has just moved must not stand in check.
+  sideToMove ^= 1;
+  otherSide ^= 1;
+  if (isInCheck(otherSide)) {
+    undoMove();
+    return 0;
+  }
+  return 1;
+}
+
+void undoMove() {
+  sideToMove ^= 1;
+  otherSide ^= 1;
+  --searchPly;
+  --undoCount;
+
+  const UndoRecord& record = undoStack[undoCount];
+  castleRights = record.castleRights;
+  enPassantSquare = record.enPassantSquare;
+  fiftyCount = record.fiftyCount;
+  const Move move = record.move;
+  const int from = moveFrom(move);
+  const int to = moveTo(move);
+  const int flags = moveFlags(move);
+
+  squareColor[from] = sideToMove;
+  squarePiece[from] = (flags & MOVE_PROMOTION) ? PAWN : squarePiece[to];
+  if (record.captured == EMPTY) {
+    squareColor[to] = EMPTY;
+    squarePiece[to] = EMPTY;
+  } else {
+    squareColor[to] = otherSide;
+    squarePiece[to] = record.captured;
+  }
+
+  if (flags & MOVE_CASTLE) {
+    const CastleRule& rule = castleRuleFor(to);
+    squareColor[rule.rookFrom] = sideToMove;
+    squarePiece[rule.rookFrom] = ROOK;
+    squareColor[rule.rookTo] = EMPTY;
+    squarePiece[rule.rookTo] = EMPTY;
+  }
+  if (flags & MOVE_EN_PASSANT) {
+    const int taken = sideToMove == WHITE ? to + 8 : to - 8;
+    squareColor[taken] = otherSide;
+    squarePiece[taken] = PAWN;
+  }
+}
