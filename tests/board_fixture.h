@@ -1,0 +1,87 @@
+// Shared setup for the board tests: a position from FEN with its root list.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "board/fen.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "board/position.h"
+#include "frontend/notation.h"
+
+inline void loadPosition(const char* fen) {
+  char message[200] = "";
+  ASSERT_EQ(setPositionFromFen(fen, message, sizeof message), 1) << fen << ": " << message;
+  searchPly = 0;
+  generateMoves();
+}
+
+// The root list as "e2e4:flags:score" words, in list order.
+inline std::vector<std::string> rootList() {
+  std::vector<std::string> list;
+  for (int i = plyMoveStart[searchPly]; i < plyMoveStart[searchPly + 1]; ++i) {
+    list.push_back(std::string(formatMove(moveStack[i].move)) + ":" +
+                   std::to_string(moveFlags(moveStack[i].move)) + ":" +
+                   std::to_string(moveStack[i].score));
+  }
+  return list;
+}
+
+// Everything a move and its take-back may touch, for before/after comparisons.
+struct PositionSnapshot {
+  int color[64];
+  int piece[64];
+  int side, other, rights, enPassant, fifty, ply, undo;
+
+  static PositionSnapshot take() {
+    PositionSnapshot s;
+    std::memcpy(s.color, squareColor, sizeof s.color);
+    std::memcpy(s.piece, squarePiece, sizeof s.piece);
+    s.side = sideToMove;
+    s.other = otherSide;
+    s.rights = castleRights;
+    s.enPassant = enPassantSquare;
+    s.fifty = fiftyCount;
+    s.ply = searchPly;
+    s.undo = undoCount;
+    return s;
+  }
+  bool operator==(const PositionSnapshot& o) const {
+    return std::memcmp(color, o.color, sizeof color) == 0 &&
+           std::memcmp(piece, o.piece, sizeof piece) == 0 && side == o.side && other == o.other &&
+           rights == o.rights && enPassant == o.enPassant && fifty == o.fifty && ply == o.ply &&
+           undo == o.undo;
+  }
+};
+
+// Finds the move named by its coordinate text in the current root list.
+inline Move findMove(const char* text) {
+  for (int i = plyMoveStart[searchPly]; i < plyMoveStart[searchPly + 1]; ++i)
+    if (std::strcmp(formatMove(moveStack[i].move), text) == 0) return moveStack[i].move;
+  return 0;
+}
+
+// Plays a line of moves given as blank-separated coordinate texts, each of
+// which must be in the list and legal.
+inline void playLine(const char* line) {
+  std::string text(line);
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find(' ', pos);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(pos, end - pos);
+    pos = end + 1;
+    if (word.empty()) continue;
+    searchPly = 0;
+    generateMoves();
+    const Move move = findMove(word.c_str());
+    ASSERT_NE(move, 0u) << word << " is not generated";
+    ASSERT_EQ(playMove(move), 1) << word << " is refused";
+  }
+  searchPly = 0;
+  generateMoves();
+}

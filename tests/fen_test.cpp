@@ -1,0 +1,80 @@
+// FEN setup for tools and tests: accepted fields, and refusals that leave the
+// position untouched.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/board_fixture.h"
+
+namespace {
+
+TEST(Fen, ReadsEveryField) {
+  loadPosition("r3k2r/8/8/3pP3/8/8/8/R3K2R w Kq d6 17 40");
+  EXPECT_EQ(sideToMove, WHITE);
+  EXPECT_EQ(otherSide, BLACK);
+  EXPECT_EQ(castleRights, 1 | 8);
+  EXPECT_EQ(enPassantSquare, 19);
+  EXPECT_EQ(fiftyCount, 17);
+  EXPECT_EQ(undoCount, 0);
+  EXPECT_EQ(searchPly, 0);
+  EXPECT_EQ(squarePiece[27], PAWN);
+  EXPECT_EQ(squareColor[27], BLACK);
+  EXPECT_EQ(squarePiece[28], PAWN);
+  EXPECT_EQ(squareColor[28], WHITE);
+  loadPosition("4k3/8/8/8/4P3/8/8/4K3 b - e3 0 1");
+  EXPECT_EQ(sideToMove, BLACK);
+  EXPECT_EQ(enPassantSquare, 44);
+}
+
+TEST(Fen, RefusesBrokenTextAndLeavesThePosition) {
+  struct Case {
+    const char* fen;
+    const char* field;  // the message must name it
+  };
+  const Case cases[] = {
+      {"", "six fields"},
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0", "six fields"},
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 x", "six fields"},
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP w KQkq - 0 1", "placement"},
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/8 w KQkq - 0 1", "placement"},
+      {"rnbqkbnr/ppppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "placement"},
+      {"rnbqkbnr/ppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "placement"},
+      {"rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "placement"},
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNX w KQkq - 0 1", "placement"},
+      {"rnbq1bnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQ - 0 1", "king"},
+      {"rnbqkknr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQ - 0 1", "king"},
+      {"P3k3/8/8/8/8/8/8/4K3 w - - 0 1", "pawn"},
+      {"4k3/8/8/8/8/8/8/p3K3 w - - 0 1", "pawn"},
+      {"4k3/8/8/8/8/8/8/4K3 x - - 0 1", "side to move"},
+      {"4k3/8/8/8/8/8/8/4K3 W - - 0 1", "side to move"},
+      {"4k3/8/8/8/8/8/8/4K2R w KX - 0 1", "castling"},
+      {"4k3/8/8/8/8/8/8/4K2R w KK - 0 1", "castling"},
+      {"4k3/8/8/8/8/8/8/4K2R w Q - 0 1", "castling"},
+      {"4k3/8/8/8/8/8/8/3K3R w K - 0 1", "castling"},
+      {"4k3/8/8/8/8/8/8/4K2R w k - 0 1", "castling"},
+      {"4k3/8/8/8/8/8/8/4K3 w - e9 0 1", "en passant"},
+      {"4k3/8/8/8/8/8/8/4K3 w - e6 0 1", "en passant"},
+      {"4k3/8/8/3pP3/8/8/8/4K3 w - d3 0 1", "en passant"},
+      {"4k3/8/8/3pP3/8/8/8/4K3 b - d6 0 1", "en passant"},
+      {"4k3/3p4/8/3pP3/8/8/8/4K3 w - d6 0 1", "en passant"},
+      {"4k3/8/8/8/8/8/8/4K3 w - - -1 1", "halfmove"},
+      {"4k3/8/8/8/8/8/8/4K3 w - - x 1", "halfmove"},
+      {"4k3/8/8/8/8/8/8/4K3 w - - 99999 1", "halfmove"},
+      {"4k3/8/8/8/8/8/8/4K3 w - - 0 0", "fullmove"},
+      {"4k3/8/8/8/8/8/8/4K3 w - - 0 z", "fullmove"},
+      {"4k3/4R3/8/8/8/8/8/4K3 w - - 0 1", "not to move is in check"},
+  };
+  for (const Case& c : cases) {
+    setupStartPosition();
+    playLine("e2e4 c7c5 g1f3");
+    const PositionSnapshot before = PositionSnapshot::take();
+    char message[200] = "";
+    EXPECT_EQ(setPositionFromFen(c.fen, message, sizeof message), 0) << c.fen;
+    EXPECT_NE(std::string(message).find(c.field), std::string::npos)
+        << c.fen << " gave: " << message;
+    EXPECT_TRUE(PositionSnapshot::take() == before) << c.fen;
+  }
+  EXPECT_EQ(setPositionFromFen(nullptr, nullptr, 0), 0);
+}
+
+}  // namespace
