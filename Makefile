@@ -1,0 +1,37 @@
+# Convenience wrapper around CMake and CTest.
+#   make run    build the optimised engine and start it
+#   make test   build and run every test: the optimised build (warnings as
+#               errors, deep perft included), the sanitizer build, and the fuzzers
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+BUILD ?= build
+SANITIZE_BUILD ?= build-sanitize
+
+.PHONY: all build run test test-release test-sanitize fuzz clean
+
+all: build
+
+build:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	./$(BUILD)/quorvex
+
+test: test-release test-sanitize fuzz
+
+test-release:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DQUORVEX_WERROR=ON >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The deep perft counts take minutes even optimised; they run in the release pass only.
+test-sanitize:
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUORVEX_SANITIZE=ON -DQUORVEX_WERROR=ON >/dev/null
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS) -LE 'deep|script'
+
+fuzz:
+	@if [ -x tools/fuzz.sh ]; then tools/fuzz.sh; else echo "fuzz: no fuzz targets yet"; fi
+
+clean:
+	rm -rf $(BUILD) $(SANITIZE_BUILD) build-fuzz
