@@ -1,0 +1,119 @@
+// The console loop. At the prompt "Quorvex> " one whitespace-delimited token
+// is read at a time and compared, whole and case-sensitively, in this order:
+//
+//   go       the engine takes the side to move and thinks at once
+//   off      the engine plays neither side
+//   st N     N seconds per move, with up to 32 iterations
+//   sd N     N iterations per move, with no practical time limit
+//   undo     takes back one half-move; the engine plays neither side
+//   new      the start position; the engine plays neither side, limits stay
+//   quit     prints "Good Luck!" and ends the program
+//   xboard   hands the rest of the run to the xboard loop
+//   other    a move in coordinates, promotion letters N, B, R uppercase
+//
+// The end of input ends the program without a word.
+#include "frontend/console.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "board/position.h"
+#include "frontend/gameend.h"
+#include "frontend/input.h"
+#include "frontend/notation.h"
+#include "frontend/xboard.h"
+#include "search/driver.h"
+
+namespace {
+
+constexpr int DEFAULT_DEPTH = 6;
+
+// The root list is generated afresh after every move and take-back, before
+// the typed-move rule or the game-end report reads it.
+void refreshRootMoves() {
+  searchPly = 0;
+  generateMoves();
+}
+
+void afterMove() {
+  refreshRootMoves();
+  reportGameEnd();
+}
+
+void printBanner() {
+  std::fputs("\n\n", stdout);
+  std::fputs("Quorvex Computer Chess Complete Project\n\n", stdout);
+  std::fputs("Version 0.1g 27/10/02\n\n", stdout);
+  std::fputs("Written by the Quorvex developers\n\n", stdout);
+}
+
+}  // namespace
+
+int runConsole() {
+  char token[INPUT_BUFFER_SIZE];
+  int engineSide = EMPTY;
+
+  printBanner();
+  setupStartPosition();
+  generateMoves();
+  timeLimit = NO_TIME_LIMIT;
+  depthLimit = DEFAULT_DEPTH;
+
+  for (;;) {
+    if (engineSide == sideToMove) {
+      Move move = thinkOfMove(OUTPUT_CONSOLE);
+      if (move == 0) {
+        std::fputs("(no legal moves)\n", stdout);
+        engineSide = EMPTY;
+        continue;
+      }
+      std::printf("Quorvex move: %s\n", formatMove(move));
+      playMove(move);
+      afterMove();
+      continue;
+    }
+
+    std::fputs("Quorvex> ", stdout);
+    if (!readToken(token, INPUT_BUFFER_SIZE)) return 0;
+
+    // When no number follows "st" or "sd", the limits stay, and the text that
+    // is not a number is read as the next token.
+    int number = 0;
+    if (std::strcmp(token, "go") == 0) {
+      engineSide = sideToMove;
+    } else if (std::strcmp(token, "off") == 0) {
+      engineSide = EMPTY;
+    } else if (std::strcmp(token, "st") == 0) {
+      if (readInteger(&number)) {
+        depthLimit = FULL_DEPTH;
+        timeLimit = saturatingProduct(number, 1000);
+      }
+    } else if (std::strcmp(token, "sd") == 0) {
+      if (readInteger(&number)) {
+        depthLimit = number;
+        timeLimit = NO_TIME_LIMIT;
+      }
+    } else if (std::strcmp(token, "undo") == 0) {
+      if (undoCount == 0) continue;
+      engineSide = EMPTY;
+      undoMove();
+      refreshRootMoves();
+    } else if (std::strcmp(token, "new") == 0) {
+      engineSide = EMPTY;
+      setupStartPosition();
+      generateMoves();
+    } else if (std::strcmp(token, "quit") == 0) {
+      std::fputs("Good Luck!\n", stdout);
+      return 0;
+    } else if (std::strcmp(token, "xboard") == 0) {
+      runXboardMode();
+      return 0;
+    } else if (gameRecordHasRoom() && playTypedMove(token, LETTERS_UPPERCASE)) {
+      afterMove();
+    } else {
+      std::fputs("Illegal move.\n", stdout);
+    }
+  }
+}

@@ -1,0 +1,146 @@
+// The xboard loop (protocol version 1). Input comes a line at a time, in
+// pieces of at most 255 characters; a line without a word is skipped. The
+// line's first word is compared, whole and case-sensitively, in this order:
+//
+//   xboard   nothing: the interface's greeting
+//   new      the start position; the engine plays Black
+//   quit     ends the program
+//   force    the engine plays neither side
+//   white    White to move and the engine plays Black; the pieces stay
+//   black    Black to move and the engine plays White; the pieces stay
+//   st N     N seconds per move, with up to 32 iterations
+//   sd N     N iterations per move, with no practical time limit
+//   time N   the engine's clock in centiseconds; a thirtieth of it per move
+//   otim N   nothing: the opponent's clock plays no part
+//   go       the engine takes the side to move and thinks at once
+//   post     a thinking line after each iteration
+//   nopost   no thinking lines
+//   other    a move at the very start of the line, promotion letters n, b, r
+//            lowercase; otherwise "Error (unknown command): WORD"
+//
+// The end of input ends the loop.
+#include "frontend/xboard.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "board/position.h"
+#include "frontend/gameend.h"
+#include "frontend/input.h"
+#include "frontend/notation.h"
+#include "search/driver.h"
+
+namespace {
+
+void afterMove() {
+  searchPly = 0;
+  generateMoves();
+  reportGameEnd();
+}
+
+// "white" and "black": the pieces stay, the record of played moves is
+// emptied. A side that is handed the move cannot capture en passant, for the
+// double step it would answer was never its opponent's last move.
+void giveMoveTo(int side) {
+  if (side != sideToMove) enPassantSquare = -1;
+  sideToMove = side;
+  otherSide = side ^ 1;
+  searchPly = 0;
+  undoCount = 0;
+  generateMoves();
+}
+
+// Limits whose number cannot be read with their format stay as they were.
+void readTimeLimit(const char* line) {
+  int seconds = 0;
+  if (!scanCommandInteger(line, "st", &seconds)) return;
+  depthLimit = FULL_DEPTH;
+  timeLimit = saturatingProduct(seconds, 1000);
+}
+
+void readDepthLimit(const char* line) {
+  int depth = 0;
+  if (!scanCommandInteger(line, "sd", &depth)) return;
+  depthLimit = depth;
+  timeLimit = NO_TIME_LIMIT;
+}
+
+// The interface's clock for the engine, in centiseconds; a thirtieth of it is
+// spent on the move.
+void readClock(const char* line) {
+  int centiseconds = 0;
+  if (!scanCommandInteger(line, "time", &centiseconds)) return;
+  depthLimit = FULL_DEPTH;
+  timeLimit = saturatingProduct(centiseconds, 10) / 30;
+}
+
+}  // namespace
+
+void runXboardMode() {
+  char line[INPUT_BUFFER_SIZE];
+  char word[INPUT_BUFFER_SIZE];
+  int postMode = OUTPUT_NONE;
+
+  // A GUI may send an interrupt to a program it believes to be thinking.
+  std::signal(SIGINT, SIG_IGN);
+  std::fputs("\n", stdout);
+  setupStartPosition();
+  generateMoves();
+  int engineSide = EMPTY;
+
+  for (;;) {
+    if (engineSide == sideToMove) {
+      Move move = thinkOfMove(postMode);
+      if (move == 0) {
+        engineSide = EMPTY;
+        continue;
+      }
+      std::printf("move %s\n", formatMove(move));
+      std::fflush(stdout);
+      playMove(move);
+      afterMove();
+      continue;
+    }
+
+    if (!readLine(line, INPUT_BUFFER_SIZE)) return;
+    if (!scanWord(line, word, INPUT_BUFFER_SIZE)) continue;
+
+    if (std::strcmp(word, "xboard") == 0) {
+    } else if (std::strcmp(word, "new") == 0) {
+      setupStartPosition();
+      generateMoves();
+      engineSide = BLACK;
+    } else if (std::strcmp(word, "quit") == 0) {
+      return;
+    } else if (std::strcmp(word, "force") == 0) {
+      engineSide = EMPTY;
+    } else if (std::strcmp(word, "white") == 0) {
+      giveMoveTo(WHITE);
+      engineSide = BLACK;
+    } else if (std::strcmp(word, "black") == 0) {
+      giveMoveTo(BLACK);
+      engineSide = WHITE;
+    } else if (std::strcmp(word, "st") == 0) {
+      readTimeLimit(line);
+    } else if (std::strcmp(word, "sd") == 0) {
+      readDepthLimit(line);
+    } else if (std::strcmp(word, "time") == 0) {
+      readClock(line);
+    } else if (std::strcmp(word, "otim") == 0) {
+    } else if (std::strcmp(word, "go") == 0) {
+      engineSide = sideToMove;
+    } else if (std::strcmp(word, "post") == 0) {
+      postMode = OUTPUT_XBOARD;
+    } else if (std::strcmp(word, "nopost") == 0) {
+      postMode = OUTPUT_NONE;
+    } else if (gameRecordHasRoom() && playTypedMove(line, LETTERS_LOWERCASE)) {
+      afterMove();
+    } else {
+      std::printf("Error (unknown command): %s\n", word);
+      std::fflush(stdout);
+    }
+  }
+}
