@@ -2,6 +2,7 @@
 // as its standard input, and the whole standard output must equal
 // tests/e2e/NAME.out byte for byte, with exit status 0.
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,8 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -41,40 +44,51 @@ std::string readFile(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-struct ProgramRun {
-  std::string output;
-  int status = -1;  // the exit status, or -1 when the program did not exit
-};
-
-// Runs the program with standard input read from the file, collecting its
-// standard output through a pipe.
-ProgramRun runQuorvex(const std::filesystem::path& input) {
-  ProgramRun run;
-  int pipeEnds[2];
-  if (pipe(pipeEnds) != 0) return run;
-
+// Starts the program with input and output as its standard input and output;
+// every descriptor in closeInChild is closed in the child. Returns the
+// process id, or -1.
+pid_t spawnQuorvex(int input, int output, std::initializer_list<int> closeInChild) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
-  posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-  posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
+  posix_spawn_file_actions_adddup2(&actions, input, 0);
+  posix_spawn_file_actions_adddup2(&actions, output, 1);
+  for (int descriptor : closeInChild) posix_spawn_file_actions_addclose(&actions, descriptor);
   char program[] = QUORVEX_BIN;
   char* argv[] = {program, nullptr};
-  pid_t pid = 0;
-  int spawned = posix_spawn(&pid, program, &actions, nullptr, argv, environ);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, program, &actions, nullptr, argv, environ) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+// The exit status of the program, or -1 when it did not exit normally.
+int exitStatus(pid_t pid) {
+  int waitStatus = 0;
+  if (pid < 0 || waitpid(pid, &waitStatus, 0) != pid || !WIFEXITED(waitStatus)) return -1;
+  return WEXITSTATUS(waitStatus);
+}
+
+struct ProgramRun {
+  std::string output;
+  int status = -1;
+};
+
+// Runs the program on the file as its standard input and collects all of its
+// standard output.
+ProgramRun runQuorvex(const std::filesystem::path& input) {
+  ProgramRun run;
+  int inputFile = open(input.c_str(), O_RDONLY);
+  int pipeEnds[2];
+  if (inputFile < 0 || pipe(pipeEnds) != 0) return run;
+  pid_t pid = spawnQuorvex(inputFile, pipeEnds[1], {inputFile, pipeEnds[0], pipeEnds[1]});
+  close(inputFile);
   close(pipeEnds[1]);
 
   char chunk[4096];
   ssize_t count = 0;
   while ((count = read(pipeEnds[0], chunk, sizeof chunk)) > 0) run.output.append(chunk, count);
   close(pipeEnds[0]);
-
-  int waitStatus = 0;
-  if (spawned == 0 && waitpid(pid, &waitStatus, 0) == pid && WIFEXITED(waitStatus)) {
-    run.status = WEXITSTATUS(waitStatus);
-  }
+  run.status = exitStatus(pid);
   return run;
 }
 
@@ -93,5 +107,61 @@ INSTANTIATE_TEST_SUITE_P(E2e, Transcript, testing::ValuesIn(caseNames()),
                          [](const testing::TestParamInfo<std::string>& info) {
                            return info.param;
                          });
+
+// Reads from the program until output has grown to the length of expected,
+// waiting at most a generous time for each piece so that a missing flush
+// fails the test instead of hanging it.
+void readUpTo(int descriptor, std::string& output, const std::string& expected) {
+  while (output.size() < expected.size()) {
+    pollfd waiting = {descriptor, POLLIN, 0};
+    if (poll(&waiting, 1, 20000) <= 0) break;
+    char chunk[4096];
+    ssize_t count = read(descriptor, chunk, sizeof chunk);
+    if (count <= 0) break;
+    output.append(chunk, count);
+  }
+}
+
+// A peer at the other end of a pipe waits for the prompt or the result line
+// before it sends more, so both must arrive before the program reads again:
+// the prompt has no newline, and the xboard result lines no flush of their own.
+TEST(E2eDialogue, OutputArrivesBeforeTheProgramWaitsForInput) {
+  std::signal(SIGPIPE, SIG_IGN);
+  int toProgram[2], fromProgram[2];
+  ASSERT_EQ(pipe(toProgram), 0);
+  ASSERT_EQ(pipe(fromProgram), 0);
+  pid_t pid = spawnQuorvex(toProgram[0], fromProgram[1],
+                           {toProgram[0], toProgram[1], fromProgram[0], fromProgram[1]});
+  close(toProgram[0]);
+  close(fromProgram[1]);
+  ASSERT_GT(pid, 0);
+
+  const std::string banner =
+      "\n\nQuorvex Computer Chess Complete Project\n\nVersion 0.1g 27/10/02\n\n"
+      "Written by the Quorvex developers\n\n";
+  const struct {
+    const char* input;
+    const char* output;
+  } steps[] = {
+      {"", "Quorvex> "},
+      {"e2e4\n", "Quorvex> "},
+      {"xboard\n", "\n"},
+      {"f2f3\ne7e5\ng2g4\nd8h4\n", "0-1 {Black mates}\n"},
+  };
+  std::string expected = banner;
+  std::string output;
+  for (const auto& step : steps) {
+    std::string input = step.input;
+    ASSERT_EQ(write(toProgram[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+    expected += step.output;
+    readUpTo(fromProgram[0], output, expected);
+    ASSERT_EQ(output, expected) << "after sending \"" << input << "\"";
+  }
+  close(toProgram[1]);
+  readUpTo(fromProgram[0], output, expected + "?");
+  EXPECT_EQ(output, expected);
+  close(fromProgram[0]);
+  EXPECT_EQ(exitStatus(pid), 0);
+}
 
 }  // namespace
