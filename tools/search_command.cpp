@@ -1,8 +1,33 @@
+// search DEPTH [FEN]: one think printed as the console prints it, then the
+// move chosen, so that a search can be reproduced outside the game loop.
+#include <cstdint>
 #include <cstdio>
 
+#include "frontend/notation.h"
+#include "search/alphabeta.h"
+#include "search/driver.h"
+#include "tools/arguments.h"
 #include "tools/commands.h"
 
-int runSearchCommand(int, char**) {
-  std::fprintf(stderr, "search: not built yet\n");
+namespace {
+
+// The console's default: long enough that only the depth ends the think.
+constexpr int UNLIMITED_TIME = 33554432;
+
+int usage() {
+  std::fprintf(stderr, "usage: quorvex-tools search DEPTH [FEN]\n");
   return 2;
+}
+
+}  // namespace
+
+int runSearchCommand(int argc, char** argv) {
+  int depth = 0;
+  if (argc < 1 || parseNumber(argv[0], 0, INT32_MAX, &depth) == 0) return usage();
+  if (setupPositionFromArguments(argc - 1, argv + 1) == 0) return usage();
+  depthLimit = depth;
+  timeLimit = UNLIMITED_TIME;
+  findBestMove(OUTPUT_CONSOLE);
+  std::printf("bestmove %s\n", pvList[0][0] != 0 ? formatMove(pvList[0][0]) : "none");
+  return 0;
 }

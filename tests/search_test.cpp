@@ -1,0 +1,696 @@
+// The search: mate and draw scores, the check extension, the time-out and its
+// restoring of the position, move ordering, the thinking output and the bench
+// signature.
+#include <gtest/gtest.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "board/movegen.h"
+#include "board/position.h"
+#include "board/repetition.h"
+#include "eval/evaluate.h"
+#include "frontend/notation.h"
+#include "search/alphabeta.h"
+#include "search/clock.h"
+#include "search/driver.h"
+#include "search/ordering.h"
+#include "tests/board_fixture.h"
+
+namespace {
+
+constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+constexpr const char* HEADER = "depth      nodes  score  pvList\n";
+
+// Runs one think with standard output sent to a temporary file, and returns
+// what it printed.
+std::string thinkAndCapture(int outputMode) {
+  std::fflush(stdout);
+  std::FILE* capture = std::tmpfile();
+  if (capture == nullptr) {
+    ADD_FAILURE() << "no temporary file";
+    return "";
+  }
+  const int savedStdout = dup(fileno(stdout));
+  dup2(fileno(capture), fileno(stdout));
+  findBestMove(outputMode);
+  std::fflush(stdout);
+  dup2(savedStdout, fileno(stdout));
+  close(savedStdout);
+  std::string text;
+  std::rewind(capture);
+  for (int c = std::fgetc(capture); c != EOF; c = std::fgetc(capture)) text += static_cast<char>(c);
+  std::fclose(capture);
+  return text;
+}
+
+std::vector<std::string> splitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  return lines;
+}
+
+// The moves of a console thinking line, which start in a fixed column while
+// the numbers fit their fields.
+std::string printedMoves(const std::string& line) { return line.substr(23); }
+
+std::string rootLine() {
+  std::string line;
+  for (int j = 0; j < pvLength[0]; ++j)
+    line += std::string(j > 0 ? " " : "") + formatMove(pvList[0][j]);
+  return line;
+}
+
+struct ToolResult {
+  std::string output;
+  int exitStatus;
+};
+
+ToolResult runTools(const std::string& arguments) {
+  const std::string command = std::string(QUORVEX_TOOLS_BIN) + " " + arguments + " 2>/dev/null";
+  std::FILE* pipe = popen(command.c_str(), "r");
+  ToolResult result{"", -1};
+  if (pipe == nullptr) return result;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) result.output += buffer;
+  const int status = pclose(pipe);
+  result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+// Every test starts from the front ends' defaults and leaves them so.
+class SearchTest : public ::testing::Test {
+ protected:
+  void SetUp() override { restoreLimits(); }
+  void TearDown() override {
+    restoreLimits();
+    searchPly = 0;
+    undoCount = 0;
+  }
+  static void restoreLimits() {
+    timeLimit = 33554432;
+    depthLimit = 6;
+    nodeLimit = INT64_MAX;
+    stopRequested = 0;
+  }
+  static void clearTables() {
+    std::memset(pvList, 0, sizeof pvList);
+    std::memset(historyScore, 0, sizeof historyScore);
+    nodeCount = 0;
+    followingPv = 0;
+  }
+};
+
+// --- Mate scores and the iteration that ends the think ----------------------
+
+struct MateCase {
+  const char* fen;
+  int lastDepth;  // the iteration that finds the mate, and the last one run
+  int score;
+  const char* line;
+};
+
+class MateTest : public SearchTest, public ::testing::WithParamInterface<MateCase> {};
+
+TEST_P(MateTest, FindsTheMateAndStopsDeepening) {
+  const MateCase& c = GetParam();
+  loadPosition(c.fen);
+  depthLimit = 10;
+  const std::vector<std::string> lines = splitLines(thinkAndCapture(OUTPUT_CONSOLE));
+  ASSERT_EQ(static_cast<int>(lines.size()), 1 + c.lastDepth);
+  int depth = 0, score = 0;
+  long long nodes = 0;
+  ASSERT_EQ(std::sscanf(lines.back().c_str(), "%d %lld %d", &depth, &nodes, &score), 3);
+  EXPECT_EQ(depth, c.lastDepth);
+  EXPECT_EQ(score, c.score);
+  EXPECT_EQ(rootLine(), c.line);
+  EXPECT_EQ(nodes, nodeCount);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scores, MateTest,
+    ::testing::Values(
+        // Mate in one: the mated reply node is a full-width node only at depth 2.
+        MateCase{"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 2, 9999, "a1a8"},
+        MateCase{"r5k1/8/8/8/8/8/5PPP/6K1 b - - 0 1", 2, 9999, "a8a1"},
+        // Mate in two by the two rooks.
+        MateCase{"7k/8/8/8/8/8/R7/1R5K w - - 0 1", 4, 9997, "a2a7 h8g8 b1b8"},
+        // The side to move is mated after its only move.
+        MateCase{"k7/8/8/8/8/1r6/r7/7K w - - 0 1", 3, -9998, "h1g1 b3b1"},
+        // In check at the root: the extension makes the discovered mate a
+        // full-width node already in the first iteration.
+        MateCase{"6bk/7p/8/2p5/3K4/8/8/B7 w - - 0 1", 1, 9999, "d4c5"}));
+
+// --- Thinking output, byte for byte -----------------------------------------
+
+struct OutputCase {
+  const char* name;
+  const char* fen;
+  int depthLimit;
+  int outputMode;
+  const char* expected;
+};
+
+class OutputTest : public SearchTest, public ::testing::WithParamInterface<OutputCase> {};
+
+TEST_P(OutputTest, PrintsExactly) {
+  const OutputCase& c = GetParam();
+  loadPosition(c.fen);
+  depthLimit = c.depthLimit;
+  EXPECT_EQ(thinkAndCapture(c.outputMode), c.expected);
+  EXPECT_EQ(pvList[0][0], 0u);
+}
+
+constexpr const char* MATED = "R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1";
+constexpr const char* STALEMATED = "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1";
+
+INSTANTIATE_TEST_SUITE_P(
+    Think, OutputTest,
+    ::testing::Values(
+        // A mated root scores -10000 with an empty line, and ends the think.
+        OutputCase{"MatedConsole", MATED, 6, OUTPUT_CONSOLE,
+                   "depth      nodes  score  pvList\n  1          1  -10000 \n"},
+        // A stalemated root scores 0 and every iteration runs.
+        OutputCase{"StalematedConsole", STALEMATED, 3, OUTPUT_CONSOLE,
+                   "depth      nodes  score  pvList\n"
+                   "  1          1      0 \n  2          2      0 \n  3          3      0 \n"},
+        OutputCase{"HeaderOnlyAtDepthZero", START_FEN, 0, OUTPUT_CONSOLE, HEADER},
+        OutputCase{"HeaderOnlyAtNegativeDepth", START_FEN, -5, OUTPUT_CONSOLE, HEADER},
+        OutputCase{"NothingInModeZero", MATED, 6, OUTPUT_NONE, ""},
+        OutputCase{"NoHeaderUnderXboard", START_FEN, 0, OUTPUT_XBOARD, ""}),
+    [](const ::testing::TestParamInfo<OutputCase>& info) { return info.param.name; });
+
+// Scores, nodes and lines are fixed by the rules of the search, so a think
+// prints the same bytes in every correct build.
+TEST_F(SearchTest, ConsoleTableOfAThink) {
+  loadPosition("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
+  EXPECT_EQ(thinkAndCapture(OUTPUT_CONSOLE),
+            "depth      nodes  score  pvList\n"
+            "  1         18    198  a1a7\n"
+            "  2         66   9999  a1a8\n");
+}
+
+TEST_F(SearchTest, XboardLinesAreDepthScoreTimeNodesThenTheLine) {
+  loadPosition("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
+  const std::vector<std::string> lines = splitLines(thinkAndCapture(OUTPUT_XBOARD));
+  ASSERT_EQ(lines.size(), 2u);
+  // Only the elapsed time may differ from run to run.
+  const char* expected[] = {"1 198 %d 18 a1a7", "2 9999 %d 66 a1a8"};
+  for (int i = 0; i < 2; ++i) {
+    int centiseconds = -1;
+    ASSERT_EQ(std::sscanf(lines[i].c_str(), "%*d %*d %d", &centiseconds), 1) << lines[i];
+    EXPECT_GE(centiseconds, 0);
+    char line[64];
+    std::snprintf(line, sizeof line, expected[i], centiseconds);
+    EXPECT_EQ(lines[i], line);
+  }
+}
+
+// --- Draw scores ------------------------------------------------------------
+
+// After e2e4 the knights go out and back, so the root repeats the position
+// after e2e4 once.
+class RepetitionTest : public SearchTest {
+ protected:
+  void SetUp() override {
+    SearchTest::SetUp();
+    loadPosition(START_FEN);
+    playLine("e2e4 g8f6 g1f3 f6g8 f3g1");
+    ASSERT_EQ(countRepetitions(), 1);
+    clearTables();
+  }
+};
+
+TEST_F(RepetitionTest, RootIsSearchedDespiteTheRepetition) {
+  alphaBeta(-10000, 10000, 1);
+  EXPECT_GT(nodeCount, 1);
+  EXPECT_NE(pvList[0][0], 0u);
+}
+
+TEST_F(RepetitionTest, BelowTheRootScoresZeroBeforeAnyBound) {
+  // At ply 31 the depth bound would return the static score; the draw comes
+  // first, and it is returned even outside the window.
+  for (const int ply : {1, 5, 31}) {
+    searchPly = ply;
+    nodeCount = 0;
+    pvLength[ply] = -1;
+    EXPECT_EQ(alphaBeta(50, 100, 3), 0) << "ply " << ply;
+    EXPECT_EQ(nodeCount, 1) << "ply " << ply;
+    EXPECT_EQ(pvLength[ply], ply) << "ply " << ply;
+  }
+  searchPly = 0;
+}
+
+struct FiftyCase {
+  int halfmoveClock;
+  int beta;
+  int expected;
+};
+
+// Stands for "the search's own score", which is well above 0 here.
+constexpr int NOT_DRAWN = 1 << 30;
+
+class FiftyMoveTest : public SearchTest, public ::testing::WithParamInterface<FiftyCase> {};
+
+// White is a rook up, so at depth 1 the first root move raises alpha far
+// above 0.
+TEST_P(FiftyMoveTest, DrawOnlyAfterAFullLoop) {
+  const FiftyCase& c = GetParam();
+  const std::string fen = "4k3/8/8/8/8/8/8/4K2R w - - " + std::to_string(c.halfmoveClock) + " 80";
+  loadPosition(fen.c_str());
+  clearTables();
+  const int score = alphaBeta(-10000, c.beta, 1);
+  if (c.expected == NOT_DRAWN) {
+    EXPECT_GT(score, 100);
+  } else {
+    EXPECT_EQ(score, c.expected);
+  }
+  // Without a cut-off the line was written all the same; the cut-off comes
+  // before the line would be.
+  EXPECT_EQ(pvList[0][0] != 0, c.beta == 10000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rule, FiftyMoveTest,
+                         ::testing::Values(FiftyCase{99, 10000, NOT_DRAWN},
+                                           FiftyCase{100, 10000, 0}, FiftyCase{130, 10000, 0},
+                                           // A cut-off returns beta whatever the counter holds.
+                                           FiftyCase{100, 100, 100}));
+
+// --- Check extension and history --------------------------------------------
+
+TEST_F(SearchTest, CheckExtensionSearchesRepliesFullWidth) {
+  // White is in check; Kxc5 uncovers the bishop's mate. Without the extension
+  // the replies would be capture searches, which see no mate.
+  loadPosition("6bk/7p/8/2p5/3K4/8/8/B7 w - - 0 1");
+  clearTables();
+  EXPECT_EQ(alphaBeta(-10000, 10000, 1), 9999);
+  EXPECT_STREQ(formatMove(pvList[0][0]), "d4c5");
+  // The history gains the extended depth, 2, not the depth passed in.
+  EXPECT_EQ(historyScore[35][26], 2);
+}
+
+TEST_F(SearchTest, HistorySaturatesInsteadOfWrapping) {
+  loadPosition(START_FEN);
+  clearTables();
+  for (auto& row : historyScore)
+    for (int& count : row) count = INT32_MAX - 1;
+  alphaBeta(-10000, 10000, 3);
+  int saturated = 0;
+  for (const auto& row : historyScore) {
+    for (const int count : row) {
+      ASSERT_GE(count, INT32_MAX - 1);
+      saturated += count == INT32_MAX;
+    }
+  }
+  EXPECT_GT(saturated, 0);
+}
+
+// --- Depth bounds and the capture search ------------------------------------
+
+// White to move wins the rook on d5 with the knight.
+constexpr const char* HANGING_ROOK = "4k3/8/8/3r4/8/4N3/8/4K3 w - - 0 1";
+
+struct BoundCase {
+  int ply;
+  int undoRecords;
+};
+
+class DepthBoundTest : public SearchTest, public ::testing::WithParamInterface<BoundCase> {};
+
+// Both searches return the static score unclamped, even far outside the window.
+TEST_P(DepthBoundTest, ReturnsTheStaticScoreUnclamped) {
+  loadPosition(HANGING_ROOK);
+  const int staticScore = evaluatePosition();
+  searchPly = GetParam().ply;
+  undoCount = GetParam().undoRecords;
+  clearTables();
+  EXPECT_EQ(alphaBeta(staticScore + 100, staticScore + 200, 3), staticScore);
+  EXPECT_EQ(captureSearch(staticScore + 100, staticScore + 200), staticScore);
+  EXPECT_EQ(nodeCount, 2);
+  EXPECT_EQ(pvLength[searchPly], searchPly);
+  EXPECT_EQ(pvList[0][0], 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bounds, DepthBoundTest,
+                         ::testing::Values(BoundCase{31, 0}, BoundCase{0, 399}, BoundCase{7, 399}));
+
+TEST_F(SearchTest, FullUndoStackChoosesNoMove) {
+  loadPosition(START_FEN);
+  undoCount = 399;
+  depthLimit = 3;
+  findBestMove(OUTPUT_NONE);
+  EXPECT_EQ(pvList[0][0], 0u);
+  EXPECT_EQ(nodeCount, 3);  // one node per iteration, each returning at once
+  EXPECT_EQ(undoCount, 399);
+}
+
+TEST_F(SearchTest, DepthZeroIsTheCaptureSearchCountedOnce) {
+  loadPosition(HANGING_ROOK);
+  for (const auto& [alpha, beta] :
+       {std::pair{-10000, 10000}, {-50, 50}, {300, 400}, {-900, -800}}) {
+    clearTables();
+    const int direct = captureSearch(alpha, beta);
+    const std::int64_t directNodes = nodeCount;
+    clearTables();
+    EXPECT_EQ(alphaBeta(alpha, beta, 0), direct) << alpha << ".." << beta;
+    EXPECT_EQ(nodeCount, directNodes) << alpha << ".." << beta;
+  }
+}
+
+TEST_F(SearchTest, CaptureSearchStandsPatAndFailsHard) {
+  loadPosition(HANGING_ROOK);
+  const int staticScore = evaluatePosition();
+  // Stand pat at beta: beta, without generating a move.
+  clearTables();
+  EXPECT_EQ(captureSearch(staticScore - 20, staticScore), staticScore);
+  EXPECT_EQ(nodeCount, 1);
+  // Winning the rook lifts the score well above the static one.
+  clearTables();
+  EXPECT_GT(captureSearch(-10000, 10000), staticScore + 300);
+  EXPECT_STREQ(formatMove(pvList[0][0]), "e3d5");
+  // No line reaches the window: alpha comes back as passed.
+  clearTables();
+  EXPECT_EQ(captureSearch(5000, 6000), 5000);
+  EXPECT_EQ(pvLength[0], 0);
+}
+
+// --- Time-out ---------------------------------------------------------------
+
+struct AbortCase {
+  const char* name;
+  int timeLimit;
+  int stop;
+  std::int64_t nodeLimit;
+  std::int64_t abortNode;
+};
+
+class AbortTest : public SearchTest, public ::testing::WithParamInterface<AbortCase> {};
+
+// Every way of stopping acts at a poll, and the think takes the abandoned line
+// back to leave the game exactly as it was.
+TEST_P(AbortTest, StopsAtAPollAndRestoresThePosition) {
+  const AbortCase& c = GetParam();
+  loadPosition(START_FEN);
+  playLine("e2e4 e7e5");
+  const PositionSnapshot before = PositionSnapshot::take();
+  timeLimit = c.timeLimit;
+  stopRequested = c.stop;
+  nodeLimit = c.nodeLimit;
+  depthLimit = 30;
+  findBestMove(OUTPUT_NONE);
+  EXPECT_EQ(nodeCount, c.abortNode);
+  EXPECT_EQ(searchAborted, 1);
+  EXPECT_EQ(searchPly, 0);
+  EXPECT_EQ(undoCount, 2);
+  EXPECT_TRUE(PositionSnapshot::take() == before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stops, AbortTest,
+    ::testing::Values(AbortCase{"TimeLimitZero", 0, 0, INT64_MAX, 1024},
+                      AbortCase{"TimeLimitNegative", -1, 0, INT64_MAX, 1024},
+                      AbortCase{"TimeLimitMinimum", INT32_MIN, 0, INT64_MAX, 1024},
+                      AbortCase{"StopRequested", 33554432, 1, INT64_MAX, 1024},
+                      // The budget is looked at only when the clock is polled.
+                      AbortCase{"NodeLimit", 33554432, 0, 3000, 3072}),
+    [](const ::testing::TestParamInfo<AbortCase>& info) { return info.param.name; });
+
+TEST_F(SearchTest, AbortInTheFirstIterationLeavesNoMove) {
+  // Two walls of knights: the capture search after the first root move alone
+  // runs past the first poll, so no root move has raised alpha yet.
+  loadPosition("k7/8/8/nnnnnnnn/NNNNNNNN/8/8/7K w - - 0 1");
+  timeLimit = 0;
+  EXPECT_EQ(thinkAndCapture(OUTPUT_CONSOLE), HEADER);
+  EXPECT_EQ(nodeCount, 1024);
+  EXPECT_EQ(pvList[0][0], 0u);
+}
+
+TEST_F(SearchTest, AbortKeepsTheLineOfTheLastCompletedIteration) {
+  // From the start position the poll at node 1024 comes while the fourth
+  // iteration is still inside the subtree of its first move, the previous
+  // line's, so row 0 still holds that line.
+  loadPosition(START_FEN);
+  timeLimit = 0;
+  const std::vector<std::string> lines = splitLines(thinkAndCapture(OUTPUT_CONSOLE));
+  ASSERT_GE(lines.size(), 2u);
+  const std::string printedLine = printedMoves(lines.back());
+  const int printedCount =
+      1 + static_cast<int>(std::count(printedLine.begin(), printedLine.end(), ' '));
+  std::string storedLine;
+  for (int j = 0; j < printedCount; ++j)
+    storedLine += std::string(j > 0 ? " " : "") + formatMove(pvList[0][j]);
+  EXPECT_EQ(storedLine, printedLine);
+  EXPECT_EQ(nodeCount, 1024);
+}
+
+TEST_F(SearchTest, ThinkAfterResetRepeatsExactly) {
+  loadPosition(START_FEN);
+  depthLimit = 5;
+  findBestMove(OUTPUT_NONE);
+  const std::int64_t firstNodes = nodeCount;
+  const std::string firstLine = rootLine();
+  EXPECT_EQ(searchAborted, 0);
+
+  // Leave every table the think uses dirty, as another game would.
+  loadPosition("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+  depthLimit = 3;
+  findBestMove(OUTPUT_NONE);
+  for (auto& row : historyScore)
+    for (int& count : row) count = 12345;
+  for (auto& row : pvList)
+    for (Move& move : row) move = 0x01020304;
+
+  setupStartPosition();
+  generateMoves();
+  depthLimit = 5;
+  findBestMove(OUTPUT_NONE);
+  EXPECT_EQ(nodeCount, firstNodes);
+  EXPECT_EQ(rootLine(), firstLine);
+}
+
+// --- Clock ------------------------------------------------------------------
+
+int wrappingAdd(int reading, int millis) {
+  return static_cast<int>(static_cast<std::uint32_t>(reading) + static_cast<std::uint32_t>(millis));
+}
+
+TEST(ClockTest, ReadsWallClockMillisecondsModulo32Bits) {
+  timeval now;
+  gettimeofday(&now, nullptr);
+  const std::uint32_t expected = static_cast<std::uint32_t>(now.tv_sec) * 1000u +
+                                 static_cast<std::uint32_t>(now.tv_usec / 1000);
+  const std::uint32_t reading = static_cast<std::uint32_t>(currentMillis());
+  EXPECT_LT(reading - expected, 1000u);
+}
+
+struct ClockCase {
+  const char* name;
+  int deadlineFromNow;
+  int stop;
+  std::int64_t nodes;
+  std::int64_t limit;
+  int aborts;
+};
+
+class CheckClockTest : public ::testing::TestWithParam<ClockCase> {
+ protected:
+  void TearDown() override {
+    stopRequested = 0;
+    nodeLimit = INT64_MAX;
+    nodeCount = 0;
+  }
+};
+
+TEST_P(CheckClockTest, AbortsOnlyWhenDue) {
+  const ClockCase& c = GetParam();
+  stopTime = wrappingAdd(currentMillis(), c.deadlineFromNow);
+  stopRequested = c.stop;
+  nodeCount = c.nodes;
+  nodeLimit = c.limit;
+  searchAborted = 0;
+  int thrown = 0;
+  try {
+    checkClock();
+  } catch (const SearchTimeout&) {
+    thrown = 1;
+  }
+  EXPECT_EQ(thrown, c.aborts);
+  EXPECT_EQ(searchAborted, c.aborts);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Poll, CheckClockTest,
+    ::testing::Values(ClockCase{"TimeLeft", 60000, 0, 0, INT64_MAX, 0},
+                      ClockCase{"DeadlineNow", 0, 0, 0, INT64_MAX, 1},
+                      ClockCase{"DeadlinePassed", -5000, 0, 0, INT64_MAX, 1},
+                      // A deadline half the clock's range away is still ahead.
+                      ClockCase{"FarDeadline", INT32_MAX - 1000, 0, 0, INT64_MAX, 0},
+                      ClockCase{"StopRequested", 60000, 1, 0, INT64_MAX, 1},
+                      ClockCase{"BelowNodeLimit", 60000, 0, 4999, 5000, 0},
+                      ClockCase{"AtNodeLimit", 60000, 0, 5000, 5000, 1}),
+    [](const ::testing::TestParamInfo<ClockCase>& info) { return info.param.name; });
+
+// --- Move ordering ----------------------------------------------------------
+
+// A hand-made list at ply 0 whose moves are just the ids 1, 2, ...
+void makeList(const std::vector<int>& scores) {
+  searchPly = 0;
+  plyMoveStart[0] = 0;
+  plyMoveStart[1] = static_cast<int>(scores.size());
+  for (std::size_t i = 0; i < scores.size(); ++i)
+    moveStack[i] = MoveEntry{static_cast<Move>(i + 1), scores[i]};
+}
+
+struct SelectCase {
+  std::vector<int> scores;
+  std::vector<Move> triedOrder;
+};
+
+class SelectTest : public ::testing::TestWithParam<SelectCase> {};
+
+TEST_P(SelectTest, TriesBestFirstTiesByCurrentPosition) {
+  makeList(GetParam().scores);
+  std::vector<Move> tried;
+  for (int i = 0; i < plyMoveStart[1]; ++i) {
+    selectNextMove(i);
+    tried.push_back(moveStack[i].move);
+  }
+  EXPECT_EQ(tried, GetParam().triedOrder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Selection, SelectTest,
+                         ::testing::Values(SelectCase{{5, 7, 7, -3, 2}, {2, 3, 1, 5, 4}},
+                                           // The displaced first entry goes behind a later tie.
+                                           SelectCase{{1, 2, 1, 2}, {2, 4, 3, 1}},
+                                           // Negative scores are never brought forward.
+                                           SelectCase{{-5, -1, -7}, {1, 2, 3}},
+                                           SelectCase{{0, 0, 0}, {1, 2, 3}}, SelectCase{{4}, {1}}));
+
+// White Ke1 and Pb7 against Ra8 and Ke8: eight promotions lead the list.
+constexpr const char* PROMOTIONS = "r3k3/1P6/8/8/8/8/8/4K3 w - - 0 1";
+
+struct BoostCase {
+  Move target;
+  int boostedIndex;  // -1: no entry matches
+};
+
+class BoostTest : public SearchTest, public ::testing::WithParamInterface<BoostCase> {};
+
+TEST_P(BoostTest, MatchesTheWholeWord) {
+  loadPosition(PROMOTIONS);
+  std::vector<MoveEntry> before(moveStack, moveStack + plyMoveStart[1]);
+  std::memset(pvList, 0, sizeof pvList);
+  pvList[0][0] = GetParam().target;
+  followingPv = 1;
+  boostPvMove();
+  EXPECT_EQ(followingPv, GetParam().boostedIndex >= 0 ? 1 : 0);
+  for (int i = 0; i < plyMoveStart[1]; ++i) {
+    EXPECT_EQ(moveStack[i].move, before[i].move);
+    EXPECT_EQ(moveStack[i].score, before[i].score + (i == GetParam().boostedIndex ? 10000000 : 0))
+        << formatMove(moveStack[i].move);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pv, BoostTest,
+                         ::testing::Values(BoostCase{makeMove(9, 0, ROOK, 49), 2},
+                                           BoostCase{makeMove(9, 1, QUEEN, 48), 7},
+                                           // Same squares, other promotion flags or none: no match.
+                                           BoostCase{makeMove(9, 0, ROOK, 48), -1},
+                                           BoostCase{makeMove(9, 0, 0, 17), -1}, BoostCase{0, -1}));
+
+TEST_F(SearchTest, BoostLiftsOnlyTheFirstOccurrenceAndSaturates) {
+  makeList({3, INT32_MAX - 3, 8});
+  moveStack[2].move = 2;  // the same move again
+  std::memset(pvList, 0, sizeof pvList);
+  pvList[0][0] = 2;
+  followingPv = 1;
+  boostPvMove();
+  EXPECT_EQ(followingPv, 1);
+  EXPECT_EQ(moveStack[1].score, INT32_MAX);
+  EXPECT_EQ(moveStack[2].score, 8);
+}
+
+TEST_F(SearchTest, BoostReadsRowZeroAtItsOwnPly) {
+  searchPly = 1;
+  plyMoveStart[1] = 0;
+  plyMoveStart[2] = 2;
+  moveStack[0] = MoveEntry{7, 0};
+  moveStack[1] = MoveEntry{9, 0};
+  std::memset(pvList, 0, sizeof pvList);
+  pvList[0][0] = 7;  // the root's move, not this ply's
+  pvList[1][1] = 7;  // a deeper row, which is not the root's line
+  pvList[0][1] = 9;
+  followingPv = 1;
+  boostPvMove();
+  EXPECT_EQ(followingPv, 1);
+  EXPECT_EQ(moveStack[0].score, 0);
+  EXPECT_EQ(moveStack[1].score, 10000000);
+  searchPly = 0;
+}
+
+TEST_F(SearchTest, BoostOnAnEmptyListClearsTheFlag) {
+  loadPosition(START_FEN);
+  generateCaptures();  // none in the start position
+  ASSERT_EQ(plyMoveStart[1], plyMoveStart[0]);
+  followingPv = 1;
+  boostPvMove();
+  EXPECT_EQ(followingPv, 0);
+}
+
+// --- The developer commands -------------------------------------------------
+
+TEST(SearchCommandTest, PrintsTheThinkThenTheMove) {
+  const ToolResult result = runTools("search 3");
+  ASSERT_EQ(result.exitStatus, 0);
+  const std::vector<std::string> lines = splitLines(result.output);
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0] + "\n", HEADER);
+  for (int depth = 1; depth <= 3; ++depth) EXPECT_EQ(std::atoi(lines[depth].c_str()), depth);
+  // The move played is the first move of the last line.
+  const std::string moves = printedMoves(lines[3]);
+  EXPECT_EQ(lines[4], "bestmove " + moves.substr(0, moves.find(' ')));
+}
+
+TEST(SearchCommandTest, NoMoveIsNone) {
+  const ToolResult result = runTools(std::string("search 4 \"") + MATED + "\"");
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.output, std::string(HEADER) + "  1          1  -10000 \nbestmove none\n");
+}
+
+TEST(SearchCommandTest, RefusesBadArguments) {
+  for (const char* arguments : {"search", "search x", "search -1", "search 3 8/8/8 w - - 0 1"}) {
+    const ToolResult result = runTools(arguments);
+    EXPECT_EQ(result.exitStatus, 2) << arguments;
+    EXPECT_EQ(result.output, "") << arguments;
+  }
+}
+
+// Recorded from a clean build; any change to search, ordering, evaluation or
+// move generation that alters one node changes it.
+constexpr std::int64_t BENCH_SIGNATURE_DEPTH_4 = 302254;
+
+TEST(BenchCommandTest, SignatureIsUnchanged) {
+  const ToolResult result = runTools("bench 4");
+  ASSERT_EQ(result.exitStatus, 0);
+  const std::size_t at = result.output.find("Total nodes: ");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(std::strtoll(result.output.c_str() + at + 13, nullptr, 10), BENCH_SIGNATURE_DEPTH_4);
+}
+
+TEST(BenchCommandTest, RefusesBadDepth) {
+  for (const char* arguments : {"bench 0", "bench x", "bench 3 4"})
+    EXPECT_EQ(runTools(arguments).exitStatus, 2) << arguments;
+}
+
+}  // namespace
