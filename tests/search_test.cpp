@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -120,6 +121,8 @@ struct MateCase {
   int score;
   const char* line;
 };
+
+void PrintTo(const MateCase& c, std::ostream* out) { *out << c.fen; }
 
 class MateTest : public SearchTest, public ::testing::WithParamInterface<MateCase> {};
 
@@ -258,6 +261,10 @@ struct FiftyCase {
   int expected;
 };
 
+void PrintTo(const FiftyCase& c, std::ostream* out) {
+  *out << "clock " << c.halfmoveClock << ", beta " << c.beta;
+}
+
 // Stands for "the search's own score", which is well above 0 here.
 constexpr int NOT_DRAWN = 1 << 30;
 
@@ -325,6 +332,10 @@ struct BoundCase {
   int ply;
   int undoRecords;
 };
+
+void PrintTo(const BoundCase& c, std::ostream* out) {
+  *out << "ply " << c.ply << ", undo records " << c.undoRecords;
+}
 
 class DepthBoundTest : public SearchTest, public ::testing::WithParamInterface<BoundCase> {};
 
@@ -557,6 +568,11 @@ struct SelectCase {
   std::vector<Move> triedOrder;
 };
 
+void PrintTo(const SelectCase& c, std::ostream* out) {
+  *out << "scores";
+  for (const int score : c.scores) *out << ' ' << score;
+}
+
 class SelectTest : public ::testing::TestWithParam<SelectCase> {};
 
 TEST_P(SelectTest, TriesBestFirstTiesByCurrentPosition) {
@@ -584,6 +600,10 @@ struct BoostCase {
   Move target;
   int boostedIndex;  // -1: no entry matches
 };
+
+void PrintTo(const BoostCase& c, std::ostream* out) {
+  *out << "target " << formatMove(c.target) << " flags " << moveFlags(c.target);
+}
 
 class BoostTest : public SearchTest, public ::testing::WithParamInterface<BoostCase> {};
 
