@@ -24,6 +24,9 @@ namespace {
 
 const std::filesystem::path caseFolder = std::filesystem::path(QUORVEX_TEST_DATA) / ".." / "e2e";
 
+// How long the program may stay silent before it is taken to hang.
+constexpr int HANG_BOUND_MS = 60000;
+
 // Every NAME that has both NAME.in and NAME.out, sorted so that the order of
 // the cases does not depend on the file system.
 std::vector<std::string> caseNames() {
@@ -84,9 +87,19 @@ ProgramRun runQuorvex(const std::filesystem::path& input) {
   close(inputFile);
   close(pipeEnds[1]);
 
-  char chunk[4096];
-  ssize_t count = 0;
-  while ((count = read(pipeEnds[0], chunk, sizeof chunk)) > 0) run.output.append(chunk, count);
+  // A program that hangs is killed, so that the case fails instead of
+  // stalling the suite; no case comes anywhere near the bound.
+  for (;;) {
+    pollfd waiting = {pipeEnds[0], POLLIN, 0};
+    if (poll(&waiting, 1, HANG_BOUND_MS) <= 0) {
+      kill(pid, SIGKILL);
+      break;
+    }
+    char chunk[4096];
+    ssize_t count = read(pipeEnds[0], chunk, sizeof chunk);
+    if (count <= 0) break;
+    run.output.append(chunk, count);
+  }
   close(pipeEnds[0]);
   run.status = exitStatus(pid);
   return run;
@@ -114,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(E2e, Transcript, testing::ValuesIn(caseNames()),
 void readUpTo(int descriptor, std::string& output, const std::string& expected) {
   while (output.size() < expected.size()) {
     pollfd waiting = {descriptor, POLLIN, 0};
-    if (poll(&waiting, 1, 20000) <= 0) break;
+    if (poll(&waiting, 1, HANG_BOUND_MS) <= 0) break;
     char chunk[4096];
     ssize_t count = read(descriptor, chunk, sizeof chunk);
     if (count <= 0) break;
