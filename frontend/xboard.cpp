@@ -109,6 +109,7 @@ void runXboardMode() {
     if (!scanWord(line, word, INPUT_BUFFER_SIZE)) continue;
 
     if (std::strcmp(word, "xboard") == 0) {
+      // The interface's greeting needs no answer.
     } else if (std::strcmp(word, "new") == 0) {
       setupStartPosition();
       generateMoves();
@@ -130,6 +131,7 @@ void runXboardMode() {
     } else if (std::strcmp(word, "time") == 0) {
       readClock(line);
     } else if (std::strcmp(word, "otim") == 0) {
+      // The opponent's clock plays no part in the engine's time.
     } else if (std::strcmp(word, "go") == 0) {
       engineSide = sideToMove;
     } else if (std::strcmp(word, "post") == 0) {
