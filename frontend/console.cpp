@@ -21,6 +21,7 @@
 #include "board/movegen.h"
 #include "board/position.h"
 #include "frontend/gameend.h"
+#include "frontend/engine_turn.h"
 #include "frontend/input.h"
 #include "frontend/notation.h"
 #include "frontend/xboard.h"

@@ -4,13 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "board/makemove.h"
-#include "board/movegen.h"
-#include "board/position.h"
-#include "search/alphabeta.h"
-#include "search/clock.h"
-#include "search/driver.h"
-
 namespace {
 
 constexpr std::int64_t INT32_LOW = -2147483647LL - 1;
@@ -67,19 +60,6 @@ int parseInteger(const char* text, int* value) {
   for (; isDigit(*text); ++text) magnitude = appendDigit(magnitude, *text - '0');
   *value = signedValue(negative, magnitude);
   return 1;
-}
-
-// The first root move, in generation order, that playMove accepts, or 0.
-Move firstLegalRootMove() {
-  for (int i = 0; i < plyMoveStart[1]; ++i) {
-    Move move = moveStack[i].move;
-    if (playMove(move)) {
-      undoMove();
-      searchPly = 0;
-      return move;
-    }
-  }
-  return 0;
 }
 
 }  // namespace
@@ -141,15 +121,4 @@ int scanCommandInteger(const char* line, const char* command, int* value) {
 
 int saturatingProduct(int value, int factor) {
   return clampToInt32(static_cast<std::int64_t>(value) * factor);
-}
-
-int gameRecordHasRoom() { return undoCount <= UNDO_STACK_SIZE - 2; }
-
-Move thinkOfMove(int outputMode) {
-  findBestMove(outputMode);
-  if (pvList[0][0] != 0 && gameRecordHasRoom()) return pvList[0][0];
-  searchPly = 0;
-  generateMoves();
-  if (searchAborted == 1 && gameRecordHasRoom()) return firstLegalRootMove();
-  return 0;
 }

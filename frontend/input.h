@@ -1,13 +1,10 @@
-// What the console and xboard loops share: reading standard input, and the
-// engine's turn with the bounds of the game record.
+// Reading standard input, shared by the console and xboard loops.
 //
 // Standard input is one buffered C stream: the console reads tokens and integers from it, and the
 // xboard loop goes on reading lines from the very same stream, beginning with the rest of the line
 // on which "xboard" was typed. Every read first flushes standard output, so that a prompt or a
 // result line never waits in a buffer while the program waits for its peer.
 #pragma once
-
-#include "board/types.h"
 
 // Room for the longest token or line piece that is read (255) and its NUL.
 inline constexpr int INPUT_BUFFER_SIZE = 256;
@@ -41,19 +38,3 @@ int scanCommandInteger(const char* line, const char* command, int* value);
 // value * factor, held to the 32-bit range: limits typed as seconds or
 // centiseconds become milliseconds without overflow.
 int saturatingProduct(int value, int factor);
-
-// 2^25 ms, about nine hours: in practice no limit, so the depth limit binds.
-inline constexpr int NO_TIME_LIMIT = 33554432;
-// The depth limit of a think bounded by time: the search's per-ply tables
-// hold 32 plies.
-inline constexpr int FULL_DEPTH = 32;
-
-// 1 while a move may be made: it takes one undo record and the game-end
-// report's trial move one more.
-int gameRecordHasRoom();
-
-// One think with the given output mode; the move the engine is to play, or 0.
-// The root list is generated afresh after a think that leaves no move (the
-// search leaves it reordered), and a think cut short by its clock before any
-// root move was scored still yields the first legal root move.
-Move thinkOfMove(int outputMode);

@@ -29,6 +29,7 @@
 #include "board/movegen.h"
 #include "board/position.h"
 #include "frontend/gameend.h"
+#include "frontend/engine_turn.h"
 #include "frontend/input.h"
 #include "frontend/notation.h"
 #include "search/driver.h"

@@ -1,0 +1,36 @@
+#include "frontend/engine_turn.h"
+
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "board/position.h"
+#include "search/alphabeta.h"
+#include "search/clock.h"
+#include "search/driver.h"
+
+namespace {
+
+// The first root move, in generation order, that playMove accepts, or 0.
+Move firstLegalRootMove() {
+  for (int i = 0; i < plyMoveStart[1]; ++i) {
+    Move move = moveStack[i].move;
+    if (playMove(move)) {
+      undoMove();
+      searchPly = 0;
+      return move;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+int gameRecordHasRoom() { return undoCount <= UNDO_STACK_SIZE - 2; }
+
+Move thinkOfMove(int outputMode) {
+  findBestMove(outputMode);
+  if (pvList[0][0] != 0 && gameRecordHasRoom()) return pvList[0][0];
+  searchPly = 0;
+  generateMoves();
+  if (searchAborted == 1 && gameRecordHasRoom()) return firstLegalRootMove();
+  return 0;
+}
