@@ -122,22 +122,14 @@ int scoreBlackRook(int square) {
   return value;
 }
 
-// The king's middle-game term counts for less as the opponent's attacking
-// material comes off; the quotient truncates toward zero.
-int scaleByMaterial(int value, int opponentPieceMaterial) {
-  return value * opponentPieceMaterial / KING_SHELTER_SCALE;
-}
-
-}  // namespace
-
 // Doubled, isolated or backward pawns are weaknesses; a passed pawn gains as it
-// advances.
-int scoreWhitePawn(int square) {
+// advances. Everything of a pawn's term but its table entry.
+int whitePawnStructure(int square) {
   const int row = square >> 3;
   const int file = (square & 7) + 1;
   const int* own = rearPawnRow[WHITE];
   const int* enemy = rearPawnRow[BLACK];
-  int value = pawnSquareTable[square];
+  int value = 0;
   if (own[file] > row) value -= 10;
   if (own[file - 1] == NO_WHITE_PAWN_ROW && own[file + 1] == NO_WHITE_PAWN_ROW)
     value -= 20;
@@ -148,12 +140,12 @@ int scoreWhitePawn(int square) {
   return value;
 }
 
-int scoreBlackPawn(int square) {
+int blackPawnStructure(int square) {
   const int row = square >> 3;
   const int file = (square & 7) + 1;
   const int* own = rearPawnRow[BLACK];
   const int* enemy = rearPawnRow[WHITE];
-  int value = pawnSquareTable[mirrorSquare[square]];
+  int value = 0;
   if (own[file] < row) value -= 10;
   if (own[file - 1] == NO_BLACK_PAWN_ROW && own[file + 1] == NO_BLACK_PAWN_ROW)
     value -= 20;
@@ -161,6 +153,20 @@ int scoreBlackPawn(int square) {
     value -= 8;
   if (enemy[file - 1] <= row && enemy[file] <= row && enemy[file + 1] <= row) value += row * 20;
   return value;
+}
+
+// The king's middle-game term counts for less as the opponent's attacking
+// material comes off; the quotient truncates toward zero.
+int scaleByMaterial(int value, int opponentPieceMaterial) {
+  return value * opponentPieceMaterial / KING_SHELTER_SCALE;
+}
+
+}  // namespace
+
+int scoreWhitePawn(int square) { return pawnSquareTable[square] + whitePawnStructure(square); }
+
+int scoreBlackPawn(int square) {
+  return pawnSquareTable[mirrorSquare[square]] + blackPawnStructure(square);
 }
 
 // How well the pawns of one file cover the king: its own pawns close by, and
@@ -211,70 +217,121 @@ int scoreBlackKing(int square) {
 
 // Material plus positional terms, for the side to move. The first pass gathers
 // what the terms need to know about the whole board; the second scores each
-// piece.
+// piece whose term depends on it.
 int evaluatePosition() {
-  // 1. Reset the scratch state.
-  for (int side = WHITE; side <= BLACK; ++side) {
-    pieceMaterial[side] = 0;
-    pawnMaterial[side] = 0;
-  }
+  // 1. Reset the scratch state; the material is summed in locals below.
   for (int file = 0; file < 10; ++file) {
     rearPawnRow[WHITE][file] = NO_WHITE_PAWN_ROW;
     rearPawnRow[BLACK][file] = NO_BLACK_PAWN_ROW;
   }
 
-  // 2. Material and the least advanced pawn of each file.
+  // 2. Material, the least advanced pawn of each file, and at once the table
+  // terms of knights and bishops, which need nothing but their own square.
+  // The squares of pawns, rooks and kings, whose terms read all of this, are
+  // noted in ascending order so that the second pass visits only them (a
+  // board holds at most 64 pieces of a kind).
+  //
+  // Unrolled, with the colour and the piece dispatched together, every
+  // square's offsets and every counter are constants or registers: an empty
+  // square costs a load and a compare, a piece a jump and two or three adds.
+  int whitePawns[64];
+  int blackPawns[64];
+  int whiteRooks[64];
+  int blackRooks[64];
+  int whiteKings[64];
+  int blackKings[64];
+  int whitePawnCount = 0, blackPawnCount = 0;
+  int whiteRookCount = 0, blackRookCount = 0;
+  int whiteKingCount = 0, blackKingCount = 0;
+  int whitePieceMaterial = 0, blackPieceMaterial = 0;
+  int whiteTableTerms = 0, blackTableTerms = 0;
+#pragma GCC unroll 64
   for (int square = 0; square < 64; ++square) {
     const int color = squareColor[square];
     if (color == EMPTY) continue;
-    const int piece = squarePiece[square];
-    if (piece != PAWN) {
-      pieceMaterial[color] += pieceValue[piece];
-      continue;
-    }
-    pawnMaterial[color] += pieceValue[PAWN];
+    const int file = (square & 7) + 1;
     const int row = square >> 3;
-    int& rear = rearPawnRow[color][(square & 7) + 1];
-    if (color == WHITE ? rear < row : rear > row) rear = row;
-  }
-
-  // 3. The king's table depends on the opponent's pieces, fixed for the call.
-  const int whiteKingSheltered = pieceMaterial[BLACK] > KING_ENDGAME_MATERIAL;
-  const int blackKingSheltered = pieceMaterial[WHITE] > KING_ENDGAME_MATERIAL;
-
-  // 4. Positional terms.
-  int total[2] = {pawnMaterial[WHITE] + pieceMaterial[WHITE],
-                  pawnMaterial[BLACK] + pieceMaterial[BLACK]};
-  for (int square = 0; square < 64; ++square) {
-    const int color = squareColor[square];
-    if (color == EMPTY) continue;
-    const int seen = color == WHITE ? square : mirrorSquare[square];
-    switch (squarePiece[square]) {
-      case PAWN:
-        total[color] += color == WHITE ? scoreWhitePawn(square) : scoreBlackPawn(square);
+    switch (8 * color + squarePiece[square]) {
+      case 8 * WHITE + PAWN:
+        // Rows grow with the squares, so the last white pawn met on a file is
+        // its least advanced one.
+        rearPawnRow[WHITE][file] = row;
+        whiteTableTerms += pawnSquareTable[square];
+        whitePawns[whitePawnCount++] = square;
         break;
-      case KNIGHT:
-        total[color] += knightSquareTable[seen];
+      case 8 * BLACK + PAWN:
+        // The first black pawn met on a file is its least advanced one.
+        if (rearPawnRow[BLACK][file] > row) rearPawnRow[BLACK][file] = row;
+        blackTableTerms += pawnSquareTable[mirrorSquare[square]];
+        blackPawns[blackPawnCount++] = square;
         break;
-      case BISHOP:
-        total[color] += bishopSquareTable[seen];
+      case 8 * WHITE + KNIGHT:
+        whitePieceMaterial += pieceValue[KNIGHT];
+        whiteTableTerms += knightSquareTable[square];
         break;
-      case ROOK:
-        total[color] += color == WHITE ? scoreWhiteRook(square) : scoreBlackRook(square);
+      case 8 * BLACK + KNIGHT:
+        blackPieceMaterial += pieceValue[KNIGHT];
+        blackTableTerms += knightSquareTable[mirrorSquare[square]];
         break;
-      case KING:
-        if (color == WHITE)
-          total[WHITE] +=
-              whiteKingSheltered ? scoreWhiteKing(square) : kingEndgameSquareTable[seen];
-        else
-          total[BLACK] +=
-              blackKingSheltered ? scoreBlackKing(square) : kingEndgameSquareTable[seen];
+      case 8 * WHITE + BISHOP:
+        whitePieceMaterial += pieceValue[BISHOP];
+        whiteTableTerms += bishopSquareTable[square];
+        break;
+      case 8 * BLACK + BISHOP:
+        blackPieceMaterial += pieceValue[BISHOP];
+        blackTableTerms += bishopSquareTable[mirrorSquare[square]];
+        break;
+      case 8 * WHITE + ROOK:
+        whitePieceMaterial += pieceValue[ROOK];
+        whiteRooks[whiteRookCount++] = square;
+        break;
+      case 8 * BLACK + ROOK:
+        blackPieceMaterial += pieceValue[ROOK];
+        blackRooks[blackRookCount++] = square;
+        break;
+      case 8 * WHITE + QUEEN:
+        whitePieceMaterial += pieceValue[QUEEN];
+        break;
+      case 8 * BLACK + QUEEN:
+        blackPieceMaterial += pieceValue[QUEEN];
+        break;
+      case 8 * WHITE + KING:
+        whiteKings[whiteKingCount++] = square;
+        break;
+      case 8 * BLACK + KING:
+        blackKings[blackKingCount++] = square;
         break;
       default:
         break;
     }
   }
+  pieceMaterial[WHITE] = whitePieceMaterial;
+  pieceMaterial[BLACK] = blackPieceMaterial;
+  pawnMaterial[WHITE] = whitePawnCount * pieceValue[PAWN];
+  pawnMaterial[BLACK] = blackPawnCount * pieceValue[PAWN];
+
+  // 3. White's and Black's totals start from material.
+  int whiteTotal = pawnMaterial[WHITE] + pieceMaterial[WHITE] + whiteTableTerms;
+  int blackTotal = pawnMaterial[BLACK] + pieceMaterial[BLACK] + blackTableTerms;
+
+  // 4. The terms that read the whole board: pawn structure, rook files and
+  // kings, whose table depends on the opponent's pieces.
+  for (int i = 0; i < whitePawnCount; ++i) whiteTotal += whitePawnStructure(whitePawns[i]);
+  for (int i = 0; i < blackPawnCount; ++i) blackTotal += blackPawnStructure(blackPawns[i]);
+  for (int i = 0; i < whiteRookCount; ++i) whiteTotal += scoreWhiteRook(whiteRooks[i]);
+  for (int i = 0; i < blackRookCount; ++i) blackTotal += scoreBlackRook(blackRooks[i]);
+  const int whiteKingSheltered = pieceMaterial[BLACK] > KING_ENDGAME_MATERIAL;
+  const int blackKingSheltered = pieceMaterial[WHITE] > KING_ENDGAME_MATERIAL;
+  for (int i = 0; i < whiteKingCount; ++i) {
+    const int square = whiteKings[i];
+    whiteTotal += whiteKingSheltered ? scoreWhiteKing(square) : kingEndgameSquareTable[square];
+  }
+  for (int i = 0; i < blackKingCount; ++i) {
+    const int square = blackKings[i];
+    blackTotal +=
+        blackKingSheltered ? scoreBlackKing(square) : kingEndgameSquareTable[mirrorSquare[square]];
+  }
 
   // 5. From the side to move's point of view.
-  return sideToMove == WHITE ? total[WHITE] - total[BLACK] : total[BLACK] - total[WHITE];
+  return sideToMove == WHITE ? whiteTotal - blackTotal : blackTotal - whiteTotal;
 }
