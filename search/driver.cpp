@@ -41,9 +41,45 @@ void clearSearchTables() {
   nodeCount = 0;
 }
 
+// A UCI score: centipawns, or the distance to mate in moves, negative when
+// the side to move is the one being mated ("mate 0" at a mated root).
+void formatUciScore(char* text, std::size_t size, int score) {
+  if (score > MATE_FOUND)
+    std::snprintf(text, size, "mate %d", (ROOT_WINDOW - score + 1) / 2);
+  else if (score < -MATE_FOUND)
+    std::snprintf(text, size, "mate %d", -((ROOT_WINDOW + score) / 2));
+  else
+    std::snprintf(text, size, "cp %d", score);
+}
+
+// The UCI info line goes out in a single call: the UCI program's input thread
+// may answer "isready" at any moment, and its line must not land inside this
+// one. The buffer holds the longest line, with all 32 moves of a full pv.
+void printUciLine(int depth, int score) {
+  const int elapsed = wrappingDifference(currentMillis(), startTime);
+  const std::int64_t nodesPerSecond = elapsed > 0 ? nodeCount * 1000 / elapsed : 0;
+  char scoreText[32];
+  formatUciScore(scoreText, sizeof scoreText, score);
+  char line[512];
+  int length = std::snprintf(line, sizeof line,
+                             "info depth %d score %s time %d nodes %" PRId64 " nps %" PRId64, depth,
+                             scoreText, elapsed, nodeCount, nodesPerSecond);
+  // A mated or stalemated root has no line to show.
+  if (pvLength[0] > 0) length += std::snprintf(line + length, sizeof line - length, " pv");
+  for (int j = 0; j < pvLength[0]; ++j)
+    length += std::snprintf(line + length, sizeof line - length, " %s", formatMove(pvList[0][j]));
+  std::snprintf(line + length, sizeof line - length, "\n");
+  std::fputs(line, stdout);
+  std::fflush(stdout);
+}
+
 // The line of a completed iteration, flushed so that a peer waiting on it
 // sees it at once.
 void printThinkingLine(int outputMode, int depth, int score) {
+  if (outputMode == OUTPUT_UCI) {
+    printUciLine(depth, score);
+    return;
+  }
   if (outputMode == OUTPUT_CONSOLE) {
     std::printf("%3d  %9" PRId64 "  %5d ", depth, nodeCount, score);
   } else if (outputMode == OUTPUT_XBOARD) {

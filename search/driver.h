@@ -8,5 +8,6 @@ extern int depthLimit;  // depth of the last iteration
 inline constexpr int OUTPUT_NONE = 0;
 inline constexpr int OUTPUT_CONSOLE = 1;
 inline constexpr int OUTPUT_XBOARD = 2;
+inline constexpr int OUTPUT_UCI = 3;
 
 void findBestMove(int outputMode);

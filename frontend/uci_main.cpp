@@ -1,0 +1,3 @@
+#include "frontend/uci.h"
+
+int main() { return runUci(); }

@@ -1,0 +1,446 @@
+// The quorvex-uci program driven through pipes as an interface drives it:
+// commands are written one exchange at a time and the replies read back line
+// by line. Time enters only as generous bounds that a correct program never
+// comes near; a program that hangs fails the case instead of the suite.
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board/movegen.h"
+#include "board/position.h"
+#include "frontend/notation.h"
+
+extern char** environ;
+
+namespace {
+
+// How long the program may stay silent before it is taken to hang.
+constexpr int HANG_BOUND_MS = 60000;
+// How soon "stop" or "quit" must be obeyed; a think left running would take
+// hours, so the bound is loose and still tells the two apart.
+constexpr int STOP_BOUND_MS = 10000;
+
+const std::regex infoLine(
+    "info depth [0-9]+ score (cp -?[0-9]+|mate -?[0-9]+) time [0-9]+ nodes [0-9]+ nps [0-9]+"
+    "( pv( [a-h][1-8][a-h][1-8][nbrq]?)+)?");
+
+class UciProgram {
+ public:
+  UciProgram() {
+    std::signal(SIGPIPE, SIG_IGN);
+    int toProgram[2], fromProgram[2];
+    if (pipe(toProgram) != 0 || pipe(fromProgram) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, toProgram[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, fromProgram[1], 1);
+    for (int end : {toProgram[0], toProgram[1], fromProgram[0], fromProgram[1]})
+      posix_spawn_file_actions_addclose(&actions, end);
+    char program[] = QUORVEX_UCI_BIN;
+    char* argv[] = {program, nullptr};
+    if (posix_spawn(&pid_, program, &actions, nullptr, argv, environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(toProgram[0]);
+    close(fromProgram[1]);
+    input_ = toProgram[1];
+    output_ = fromProgram[0];
+  }
+
+  ~UciProgram() {
+    closeInput();
+    if (output_ >= 0) close(output_);
+    if (pid_ > 0 && !exited_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  bool started() const { return pid_ > 0; }
+
+  void send(const std::string& text) {
+    ASSERT_EQ(write(input_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  }
+
+  void closeInput() {
+    if (input_ >= 0) close(input_);
+    input_ = -1;
+  }
+
+  // The next whole line, or false when none came within boundMs.
+  bool readLine(std::string& line, int boundMs = HANG_BOUND_MS) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
+    for (;;) {
+      const std::size_t newline = pending_.find('\n');
+      if (newline != std::string::npos) {
+        line = pending_.substr(0, newline);
+        pending_.erase(0, newline + 1);
+        return true;
+      }
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      pollfd waiting = {output_, POLLIN, 0};
+      if (left.count() <= 0 || poll(&waiting, 1, static_cast<int>(left.count())) <= 0) return false;
+      char chunk[4096];
+      const ssize_t count = read(output_, chunk, sizeof chunk);
+      if (count <= 0) return false;
+      pending_.append(chunk, static_cast<std::size_t>(count));
+    }
+  }
+
+  // Every line up to and including the first that begins with prefix; the
+  // last line is empty when none came within boundMs.
+  std::vector<std::string> linesThrough(const std::string& prefix, int boundMs = HANG_BOUND_MS) {
+    std::vector<std::string> lines;
+    std::string line;
+    while (readLine(line, boundMs)) {
+      lines.push_back(line);
+      if (line.rfind(prefix, 0) == 0) return lines;
+    }
+    lines.push_back("");
+    return lines;
+  }
+
+  // The exit status once the program has ended within boundMs, or -1.
+  int exitStatus(int boundMs = HANG_BOUND_MS) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+      int status = 0;
+      const pid_t done = waitpid(pid_, &status, WNOHANG);
+      if (done == pid_) {
+        exited_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      usleep(10000);
+    }
+    return -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  bool exited_ = false;
+  int input_ = -1;
+  int output_ = -1;
+  std::string pending_;
+};
+
+std::string lastWord(const std::string& line) { return line.substr(line.rfind(' ') + 1); }
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+// The first move of the last thinking line's pv, empty when there is none.
+std::string firstPvMove(const std::vector<std::string>& lines) {
+  for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+    const std::size_t pv = line->find(" pv ");
+    if (line->rfind("info depth", 0) == 0 && pv != std::string::npos) {
+      std::istringstream words(line->substr(pv + 4));
+      std::string move;
+      words >> move;
+      return move;
+    }
+  }
+  return "";
+}
+
+// Whether move is legal after the start position and the moves, decided by
+// the engine library in this process.
+bool isLegalAfter(const std::vector<std::string>& moves, const std::string& move) {
+  setupStartPosition();
+  for (const std::string& played : moves) {
+    searchPly = 0;
+    generateMoves();
+    if (!playTypedMove(played.c_str(), LETTERS_LOWERCASE)) return false;
+  }
+  searchPly = 0;
+  generateMoves();
+  return playTypedMove(move.c_str(), LETTERS_LOWERCASE) == 1;
+}
+
+// n plies of knights going out and back, legal from the start position.
+std::vector<std::string> knightShuffle(int plies) {
+  static const char* const cycle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
+  std::vector<std::string> moves;
+  for (int i = 0; i < plies; ++i) moves.push_back(cycle[i % 4]);
+  return moves;
+}
+
+std::string movesText(const std::vector<std::string>& moves) {
+  std::string text;
+  for (const std::string& move : moves) text += " " + move;
+  return text;
+}
+
+class Uci : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(program.started()); }
+
+  // One think from a given "position" line; the lines through bestmove.
+  std::vector<std::string> think(const std::string& position, const std::string& go) {
+    program.send(position + "\n" + go + "\n");
+    return program.linesThrough("bestmove");
+  }
+
+  UciProgram program;
+};
+
+TEST_F(Uci, HandshakeAndReadiness) {
+  program.send("uci\n");
+  EXPECT_EQ(joined(program.linesThrough("uciok")),
+            "id name Quorvex\nid author the Quorvex developers\nuciok\n");
+  program.send("isready\n");
+  EXPECT_EQ(joined(program.linesThrough("readyok")), "readyok\n");
+  program.send("ucinewgame\nisready\n");
+  EXPECT_EQ(joined(program.linesThrough("readyok")), "readyok\n");
+}
+
+// One line per completed iteration, in order and in the UCI format, then the
+// move of the last line's pv, legal in the position given.
+TEST_F(Uci, GoDepthPrintsEachIterationThenItsMove) {
+  const std::vector<std::string> lines = think("position startpos moves e2e4", "go depth 3");
+  ASSERT_EQ(lines.size(), 4u) << joined(lines);
+  for (int depth = 1; depth <= 3; ++depth) {
+    const std::string& line = lines[static_cast<std::size_t>(depth - 1)];
+    EXPECT_TRUE(std::regex_match(line, infoLine)) << line;
+    EXPECT_EQ(line.rfind("info depth " + std::to_string(depth) + " score cp ", 0), 0u) << line;
+  }
+  const std::string best = lastWord(lines.back());
+  EXPECT_EQ(best, firstPvMove(lines));
+  EXPECT_TRUE(isLegalAfter({"e2e4"}, best)) << best;
+}
+
+struct Ending {
+  const char* name;
+  const char* fen;
+  const char* score;  // as it appears in the last thinking line
+  const char* best;
+};
+
+// Test names carry the case; the bytes of the case would say nothing.
+void PrintTo(const Ending& c, std::ostream* out) { *out << c.name; }
+
+class UciEnding : public Uci, public testing::WithParamInterface<Ending> {};
+
+TEST_P(UciEnding, ScoreAndBestMove) {
+  const std::vector<std::string> lines =
+      think(std::string("position fen ") + GetParam().fen, "go depth 4");
+  ASSERT_GE(lines.size(), 2u);
+  const std::string& last = lines[lines.size() - 2];
+  EXPECT_TRUE(std::regex_match(last, infoLine)) << last;
+  EXPECT_NE(last.find(std::string(" score ") + GetParam().score + " "), std::string::npos) << last;
+  EXPECT_EQ(lines.back(), std::string("bestmove ") + GetParam().best);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Positions, UciEnding,
+    testing::Values(Ending{"MateInOne", "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "mate 1", "a1a8"},
+                    Ending{"MateInTwo", "7k/8/8/8/8/8/R7/1R4K1 w - - 0 1", "mate 2", "a2a7"},
+                    Ending{"MatedInOne", "k7/8/1K6/8/8/8/8/7R b - - 0 1", "mate -1", "a8b8"},
+                    Ending{"Checkmated", "7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", "mate 0", "0000"},
+                    Ending{"Stalemated", "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "cp 0", "0000"},
+                    Ending{"PromotionLetter", "r6k/1P4pp/8/8/8/8/8/K7 w - - 0 1", "mate 1",
+                           "b7a8q"}),
+    [](const testing::TestParamInfo<Ending>& info) { return info.param.name; });
+
+struct Refusal {
+  std::string name;
+  std::string command;
+};
+
+void PrintTo(const Refusal& c, std::ostream* out) { *out << c.name; }
+
+class UciRefusal : public Uci, public testing::WithParamInterface<Refusal> {};
+
+// A refused "position" says why and leaves the previous position whole: the
+// next think is the one that position gives.
+TEST_P(UciRefusal, KeepsThePreviousPosition) {
+  const std::string previous = "position startpos moves e2e4 e7e5";
+  const std::string expected = think(previous, "go depth 2").back();
+  ASSERT_EQ(expected.rfind("bestmove ", 0), 0u);
+
+  program.send(previous + "\n" + GetParam().command + "\nisready\n");
+  const std::vector<std::string> said = program.linesThrough("readyok");
+  ASSERT_EQ(said.size(), 2u) << joined(said);
+  EXPECT_EQ(said[0].rfind("info string ", 0), 0u) << said[0];
+  EXPECT_EQ(said[1], "readyok");
+
+  program.send("go depth 2\n");
+  EXPECT_EQ(program.linesThrough("bestmove").back(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, UciRefusal,
+    testing::Values(
+        Refusal{"BadFen", "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP w KQkq - 0 1"},
+        Refusal{"FenWithoutKing", "position fen 8/8/8/8/8/8/8/K7 w - - 0 1"},
+        Refusal{"IllegalMoveInTheList", "position startpos moves d2d4 d7d5 e1e3 g8f6"},
+        Refusal{"MoveOfTheWrongSide", "position startpos moves e7e5"},
+        Refusal{"NotAMove", "position startpos moves e2e4x"},
+        Refusal{"PromotionWithoutPiece", "position fen 8/P7/8/8/8/8/8/k6K w - - 0 1 moves a7a8"},
+        Refusal{"PieceWithoutPromotion", "position startpos moves e2e4q"},
+        Refusal{"NoMovesWord", "position startpos e2e4"}, Refusal{"NoPositionKind", "position"},
+        Refusal{"LongerThanTheGameRecord",
+                "position startpos moves" + movesText(knightShuffle(400))}),
+    [](const testing::TestParamInfo<Refusal>& info) { return info.param.name; });
+
+// A 300-ply line of about 1500 characters is taken whole, and so is one of
+// 399 plies, the most the game record holds; that one leaves no room to move
+// in, which is said.
+TEST_F(Uci, LongMoveListsUpToTheGameRecord) {
+  const std::vector<std::string> moves = knightShuffle(300);
+  const std::vector<std::string> lines =
+      think("position startpos moves" + movesText(moves), "go depth 2");
+  EXPECT_TRUE(isLegalAfter(moves, lastWord(lines.back()))) << joined(lines);
+
+  const std::vector<std::string> full =
+      think("position startpos moves" + movesText(knightShuffle(399)), "go depth 2");
+  ASSERT_GE(full.size(), 2u);
+  EXPECT_EQ(full[full.size() - 2].rfind("info string ", 0), 0u) << joined(full);
+  EXPECT_EQ(full.back(), "bestmove 0000");
+}
+
+struct Unknown {
+  const char* name;
+  const char* command;
+  const char* named;  // a word the reply must name
+};
+
+void PrintTo(const Unknown& c, std::ostream* out) { *out << c.name; }
+
+class UciUnknown : public Uci, public testing::WithParamInterface<Unknown> {};
+
+// Never a line beginning "Illegal", which some interfaces punish.
+TEST_P(UciUnknown, AnsweredByOneInfoString) {
+  program.send(std::string(GetParam().command) + "\nisready\n");
+  const std::vector<std::string> said = program.linesThrough("readyok");
+  ASSERT_EQ(said.size(), 2u) << joined(said);
+  EXPECT_EQ(said[0].rfind("info string ", 0), 0u) << said[0];
+  EXPECT_NE(said[0].find(GetParam().named), std::string::npos) << said[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, UciUnknown,
+    testing::Values(Unknown{"Word", "fly me to the moon", "fly"},
+                    Unknown{"WrongCase", "ISREADY", "ISREADY"},
+                    Unknown{"Option", "setoption name Hash value 16", "setoption"},
+                    Unknown{"Ponderhit", "ponderhit", "ponderhit"}),
+    [](const testing::TestParamInfo<Unknown>& info) { return info.param.name; });
+
+// An argument that is not understood is said, and the think runs on the rest.
+TEST_F(Uci, GoArgumentsNotUnderstoodStillThink) {
+  const std::vector<std::string> lines =
+      think("position startpos", "go depth x searchmoves e2e4 d2d4 movetime");
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "info string go: depth needs a number, not x; ignored");
+  EXPECT_EQ(lines[1], "info string go: searchmoves is not supported; all moves are searched");
+  EXPECT_EQ(lines[2], "info string go: movetime needs a number; ignored");
+  EXPECT_TRUE(isLegalAfter({}, lastWord(lines.back()))) << joined(lines);
+}
+
+// The ways to bound a think all end in a legal move.
+TEST_F(Uci, ClockMoveTimeAndNodeLimitsEndInAMove) {
+  for (const char* go : {"go wtime 3000 btime 3000 winc 100 binc 100", "go wtime 2000 movestogo 5",
+                         "go btime 10 wtime 10", "go btime -20 wtime 5000", "go movetime 200",
+                         "go movetime 0", "go nodes 5000"}) {
+    const std::vector<std::string> lines = think("position startpos moves d2d4", go);
+    EXPECT_TRUE(isLegalAfter({"d2d4"}, lastWord(lines.back()))) << go << "\n" << joined(lines);
+  }
+}
+
+// The node budget ends the think at the first clock poll past it, and neither
+// it nor a "stop" heard while idle may cut short the next think.
+TEST_F(Uci, LimitsOfOneThinkDoNotLeakIntoTheNext) {
+  const std::vector<std::string> budgeted = think("position startpos", "go nodes 3000");
+  for (const std::string& line : budgeted) {
+    if (line.rfind("info depth", 0) != 0) continue;
+    const std::size_t at = line.find(" nodes ") + 7;
+    EXPECT_LE(std::stoll(line.substr(at)), 3072) << line;
+  }
+  program.send("stop\n");
+  const std::vector<std::string> lines = think("position startpos", "go depth 5");
+  ASSERT_EQ(lines.size(), 6u) << joined(lines);
+  EXPECT_EQ(lines[4].rfind("info depth 5 ", 0), 0u) << lines[4];
+}
+
+TEST_F(Uci, StopEndsAnInfiniteThinkAndIsReadyIsAnsweredMeanwhile) {
+  program.send("position startpos\ngo infinite\n");
+  ASSERT_EQ(program.linesThrough("info depth 5").back().rfind("info depth 5", 0), 0u);
+  program.send("isready\n");
+  std::vector<std::string> lines = program.linesThrough("readyok");
+  for (const std::string& line : lines) EXPECT_NE(line.rfind("bestmove", 0), 0u) << line;
+  ASSERT_EQ(lines.back(), "readyok");
+
+  program.send("stop\n");
+  lines = program.linesThrough("bestmove", STOP_BOUND_MS);
+  ASSERT_EQ(lines.back().rfind("bestmove ", 0), 0u) << joined(lines);
+  EXPECT_TRUE(isLegalAfter({}, lastWord(lines.back()))) << lines.back();
+}
+
+// A mate ends the iterations early, but under "go infinite" the move still
+// waits for "stop".
+TEST_F(Uci, InfiniteThinkThatEndsByItselfWaitsForStop) {
+  program.send("position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1\ngo infinite\n");
+  ASSERT_NE(program.linesThrough("info depth 2").back().find("score mate 1"), std::string::npos);
+  program.send("isready\n");
+  EXPECT_EQ(joined(program.linesThrough("readyok")), "readyok\n");
+  program.send("stop\n");
+  EXPECT_EQ(program.linesThrough("bestmove", STOP_BOUND_MS).back(), "bestmove a1a8");
+}
+
+struct Interruption {
+  const char* name;
+  const char* input;     // written at once, before the think can begin
+  bool closesInput;      // the end of input follows
+  const char* expected;  // a line that must come before bestmove
+  bool exits;
+};
+
+void PrintTo(const Interruption& c, std::ostream* out) { *out << c.name; }
+
+class UciInterruption : public Uci, public testing::WithParamInterface<Interruption> {};
+
+// "stop", "quit" and the end of input are obeyed at once even when they were
+// read before the think began; the end of input lets a bounded think finish.
+TEST_P(UciInterruption, ObeyedPromptly) {
+  program.send(GetParam().input);
+  if (GetParam().closesInput) program.closeInput();
+  const std::vector<std::string> lines = program.linesThrough("bestmove", STOP_BOUND_MS);
+  EXPECT_EQ(lines.back().rfind("bestmove ", 0), 0u) << joined(lines);
+  EXPECT_NE(joined(lines).find(GetParam().expected), std::string::npos) << joined(lines);
+  if (GetParam().exits) {
+    EXPECT_EQ(program.exitStatus(STOP_BOUND_MS), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, UciInterruption,
+    testing::Values(Interruption{"StopQueuedBehindGo", "go infinite\nstop\n", false, "", false},
+                    Interruption{"QuitQueuedBehindGo", "go infinite\nquit\n", false, "", true},
+                    Interruption{"IsReadyQueuedBehindGo", "go infinite\nisready\nstop\n", false,
+                                 "readyok\n", false},
+                    Interruption{"EndOfInputDuringInfinite", "go infinite\n", true, "", true},
+                    Interruption{"EndOfInputLetsDepthFinish", "go depth 4\n", true, "info depth 4 ",
+                                 true}),
+    [](const testing::TestParamInfo<Interruption>& info) { return info.param.name; });
+
+TEST_F(Uci, QuitWhileSearchingExitsPromptly) {
+  program.send("position startpos\ngo infinite\n");
+  ASSERT_EQ(program.linesThrough("info depth 5").back().rfind("info depth 5", 0), 0u);
+  program.send("quit\n");
+  EXPECT_EQ(program.exitStatus(STOP_BOUND_MS), 0);
+}
+
+}  // namespace
