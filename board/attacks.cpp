@@ -4,16 +4,15 @@
 
 namespace {
 
-// For every pair of squares, the one mailbox step of each kind of piece that
-// can lead from the first to the second, or 0. A piece whose entry is 0 cannot
-// attack the square at all, so its rays need not be walked; a slider needs
-// only the ray of that step, since no other ray of it reaches the square. The
-// answer is the same as walking every ray, which is what makes this safe.
+// For each target square and an attacker of each side and kind on each
+// square, the one mailbox step that leads from the first to the second, or 0
+// when that piece cannot attack the target at all. A piece whose entry is 0
+// needs no look at its rays; a slider needs only the ray of that step, since
+// no other ray of it reaches the target; for a pawn, knight or king the entry
+// alone is the answer. The result is the same as walking every ray, which is
+// what makes this safe. Only the pawns differ between the two sides.
 struct StepTable {
-  signed char knight[64][64];
-  signed char king[64][64];
-  signed char diagonal[64][64];
-  signed char straight[64][64];
+  signed char step[2][64][6][64];  // [side][target][piece][from]
 };
 
 constexpr int sign(int v) { return (v > 0) - (v < 0); }
@@ -28,12 +27,19 @@ constexpr StepTable makeStepTable() {
       const int dc = (to & 7) - (from & 7);
       const int ar = absolute(dr);
       const int ac = absolute(dc);
-      if ((ar == 1 && ac == 2) || (ar == 2 && ac == 1))
-        table.knight[from][to] = static_cast<signed char>(10 * dr + dc);
-      if (ar <= 1 && ac <= 1) table.king[from][to] = static_cast<signed char>(10 * dr + dc);
-      if (ar == ac) table.diagonal[from][to] = static_cast<signed char>(10 * sign(dr) + sign(dc));
-      if (dr == 0 || dc == 0)
-        table.straight[from][to] = static_cast<signed char>(10 * sign(dr) + sign(dc));
+      const auto step = [](int rowStep, int columnStep) {
+        return static_cast<signed char>(10 * rowStep + columnStep);
+      };
+      for (int side = WHITE; side <= BLACK; ++side) {
+        auto& entry = table.step[side][to];
+        // White pawns attack toward row 0, black pawns toward row 7.
+        if (ac == 1 && dr == (side == WHITE ? -1 : 1)) entry[PAWN][from] = step(dr, dc);
+        if ((ar == 1 && ac == 2) || (ar == 2 && ac == 1)) entry[KNIGHT][from] = step(dr, dc);
+        if (ar <= 1 && ac <= 1) entry[KING][from] = step(dr, dc);
+        if (ar == ac) entry[BISHOP][from] = step(sign(dr), sign(dc));
+        if (dr == 0 || dc == 0) entry[ROOK][from] = step(sign(dr), sign(dc));
+        if (ar == ac || dr == 0 || dc == 0) entry[QUEEN][from] = step(sign(dr), sign(dc));
+      }
     }
   }
   return table;
@@ -55,46 +61,25 @@ int rayReaches(int from, int square, int step) {
 }  // namespace
 
 int isSquareAttacked(int square, int bySide) {
+  // Held as a pointer so that the table's base is worked out once per call.
+  const signed char(*reach)[64] = stepTable.step[bySide][square];
   // Unrolled, the scan costs one load and compare per square; most calls find
-  // no attacker and must look at all 64.
+  // no attacker and must look at all 64. A piece of bySide costs one more
+  // lookup, and a ray walk only when it stands on a line with the square.
 #pragma GCC unroll 64
   for (int i = 0; i < 64; ++i) {
     if (squareColor[i] != bySide) continue;
-    switch (squarePiece[i]) {
-      case PAWN:
-        if (bySide == WHITE) {
-          if ((i & 7) != 0 && i - 9 == square) return 1;
-          if ((i & 7) != 7 && i - 7 == square) return 1;
-        } else {
-          if ((i & 7) != 0 && i + 7 == square) return 1;
-          if ((i & 7) != 7 && i + 9 == square) return 1;
-        }
-        break;
-      case KNIGHT:
-        if (stepTable.knight[i][square]) return 1;
-        break;
-      case KING:
-        if (stepTable.king[i][square]) return 1;
-        break;
-      case BISHOP:
-        if (stepTable.diagonal[i][square] && rayReaches(i, square, stepTable.diagonal[i][square]))
-          return 1;
-        break;
-      case ROOK:
-        if (stepTable.straight[i][square] && rayReaches(i, square, stepTable.straight[i][square]))
-          return 1;
-        break;
-      case QUEEN: {
-        const int step = stepTable.diagonal[i][square] | stepTable.straight[i][square];
-        if (step && rayReaches(i, square, step)) return 1;
-        break;
-      }
-    }
+    const int piece = squarePiece[i];
+    const int step = reach[piece][i];
+    if (step != 0 && (pieceSlides[piece] == 0 || rayReaches(i, square, step))) return 1;
   }
   return 0;
 }
 
 int isInCheck(int side) {
+  // Unrolled, each square costs one compare of its piece with KING; the
+  // colour is looked at only on the two or so squares that hold a king.
+#pragma GCC unroll 64
   for (int k = 0; k < 64; ++k)
     if (squarePiece[k] == KING && squareColor[k] == side) return isSquareAttacked(k, side ^ 1);
   return 1;
