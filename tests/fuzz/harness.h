@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "board/attacks.h"
+#include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/position.h"
 #include "frontend/console.h"
@@ -128,12 +129,70 @@ inline int rootListIsCurrent() {
   return std::equal(kept, kept + keptCount, fresh);
 }
 
+struct GameState {
+  int color[64], piece[64];
+  int side, other, rights, enPassant, fifty, undo;
+};
+
+inline GameState currentState() {
+  GameState g;
+  std::memcpy(g.color, squareColor, sizeof g.color);
+  std::memcpy(g.piece, squarePiece, sizeof g.piece);
+  g.side = sideToMove;
+  g.other = otherSide;
+  g.rights = castleRights;
+  g.enPassant = enPassantSquare;
+  g.fifty = fiftyCount;
+  g.undo = undoCount;
+  return g;
+}
+
+inline bool sameState(const GameState& a, const GameState& b) {
+  return std::memcmp(a.color, b.color, sizeof a.color) == 0 &&
+         std::memcmp(a.piece, b.piece, sizeof a.piece) == 0 && a.side == b.side &&
+         a.other == b.other && a.rights == b.rights && a.enPassant == b.enPassant &&
+         a.fifty == b.fifty && a.undo == b.undo;
+}
+
+// Without the colour commands the game record begins at the start position.
+// Playing its moves again there, each one found in the list of its position
+// and accepted by playMove, must give the very state the run left: so no
+// illegal move was ever played, and no think or take-back left a trace.
+inline const char* replayRecordFromStart() {
+  static Move moves[UNDO_STACK_SIZE];
+  const GameState left = currentState();
+  const int count = undoCount;
+  for (int i = 0; i < count; ++i) moves[i] = undoStack[i].move;
+  setupStartPosition();
+  for (int i = 0; i < count; ++i) {
+    searchPly = 0;
+    generateMoves();
+    int listed = 0;
+    for (int j = 0; j < plyMoveStart[1]; ++j) listed |= moveStack[j].move == moves[i];
+    if (!listed || !playMove(moves[i])) return "the game record holds a move that is not legal";
+  }
+  searchPly = 0;
+  generateMoves();
+  if (!sameState(currentState(), left)) return "the game record does not replay to the position";
+  // And back again: every take-back must lead to the start position exactly.
+  while (undoCount > 0) undoMove();
+  searchPly = 0;
+  for (int s = 0; s < 64; ++s)
+    if (squareColor[s] != startColor[s] || squarePiece[s] != startPiece[s])
+      return "taking back the game record does not restore the start position";
+  if (sideToMove != WHITE || castleRights != 15 || enPassantSquare != -1 || fiftyCount != 0)
+    return "taking back the game record does not restore the start state";
+  return nullptr;
+}
+
 }  // namespace harness_detail
 
 // The first broken invariant of the state a run left, or nullptr. With
 // legalPlayOnly (no colour command was typed) the position must also be one
-// that legal moves reach: both kings on the board, the side that just moved
-// not in check.
+// that legal moves reach from the start position: both kings on the board,
+// the side that just moved not in check, and a game record that replays to
+// it. That last test plays the game again and takes it back, so the state is
+// spent afterwards.
 inline const char* findBrokenInvariant(int legalPlayOnly) {
   using namespace harness_detail;
   for (int s = 0; s < 64; ++s) {
@@ -165,5 +224,7 @@ inline const char* findBrokenInvariant(int legalPlayOnly) {
   }
   if (legalPlayOnly && isInCheck(otherSide)) return "the side that just moved stands in check";
   if (!rootListIsCurrent()) return "the root move list is not that of the position";
+  if (legalPlayOnly && fiftyCount > undoCount) return "fiftyCount exceeds the moves played";
+  if (legalPlayOnly) return replayRecordFromStart();
   return nullptr;
 }
