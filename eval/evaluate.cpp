@@ -249,22 +249,26 @@ int evaluatePosition() {
   for (int square = 0; square < 64; ++square) {
     const int color = squareColor[square];
     if (color == EMPTY) continue;
-    const int file = (square & 7) + 1;
-    const int row = square >> 3;
-    switch (8 * color + squarePiece[square]) {
-      case 8 * WHITE + PAWN:
+    const int piece = squarePiece[square];
+    // Pawns, half of the pieces on most boards, are told apart first.
+    if (piece == PAWN) {
+      const int file = (square & 7) + 1;
+      const int row = square >> 3;
+      if (color == WHITE) {
         // Rows grow with the squares, so the last white pawn met on a file is
         // its least advanced one.
         rearPawnRow[WHITE][file] = row;
         whiteTableTerms += pawnSquareTable[square];
         whitePawns[whitePawnCount++] = square;
-        break;
-      case 8 * BLACK + PAWN:
+      } else {
         // The first black pawn met on a file is its least advanced one.
         if (rearPawnRow[BLACK][file] > row) rearPawnRow[BLACK][file] = row;
         blackTableTerms += pawnSquareTable[mirrorSquare[square]];
         blackPawns[blackPawnCount++] = square;
-        break;
+      }
+      continue;
+    }
+    switch (8 * color + piece) {
       case 8 * WHITE + KNIGHT:
         whitePieceMaterial += pieceValue[KNIGHT];
         whiteTableTerms += knightSquareTable[square];
