@@ -37,6 +37,8 @@ void selectNextMove(int index) {
   const int end = plyMoveStart[searchPly + 1];
   int bestScore = -1;
   int bestIndex = index;
+  // Unrolled, the loop's own count and test are paid once per four entries.
+#pragma GCC unroll 4
   for (int j = index; j < end; ++j) {
     if (moveStack[j].score > bestScore) {
       bestScore = moveStack[j].score;
