@@ -43,12 +43,14 @@ int playMove(Move move) {
   const int to = moveTo(move);
   const int flags = moveFlags(move);
 
-  // 1. Castling: refuse before anything changes, then move the rook.
+  // 1. Castling: refuse before anything changes, then move the rook. The
+  // tests change nothing and any one of them refuses, so the cheap look at
+  // the squares between comes before the check test.
   if (flags & MOVE_CASTLE) {
-    if (isInCheck(sideToMove)) return 0;
     const CastleRule& rule = castleRuleFor(to);
     for (int i = 0; i < rule.emptyCount; ++i)
       if (squareColor[rule.mustBeEmpty[i]] != EMPTY) return 0;
+    if (isInCheck(sideToMove)) return 0;
     for (int square : rule.notAttacked)
       if (isSquareAttacked(square, otherSide)) return 0;
     squareColor[rule.rookTo] = squareColor[rule.rookFrom];
