@@ -47,9 +47,12 @@ inline void appendMove(int& end, int from, int to, int flags) {
 // board or on its two-deep border.
 inline void appendPieceMoves(int& end, int sq, int piece, bool capturesOnly, int enemy) {
   const int* history = historyScore[sq];
+  const int start = mailboxIndex[sq];
+  // With the piece known, unrolling makes every direction's step a constant.
+#pragma GCC unroll 8
   for (int d = 0; d < directionCount[piece]; ++d) {
     const int step = directionOffset[piece][d];
-    for (int m = mailboxIndex[sq] + step; mailbox120[m] != -1; m += step) {
+    for (int m = start + step; mailbox120[m] != -1; m += step) {
       const int t = mailbox120[m];
       if (squareColor[t] == EMPTY) {
         if (!capturesOnly) appendEntry(end, makeMove(sq, t, 0, 0), history[t]);
