@@ -12,7 +12,9 @@ namespace {
 // alone is the answer. The result is the same as walking every ray, which is
 // what makes this safe. Only the pawns differ between the two sides.
 struct StepTable {
-  signed char step[2][64][6][64];  // [side][target][piece][from]
+  // [side][target][from][piece], the piece padded to 8 so that a lookup needs
+  // no multiplication.
+  signed char step[2][64][64][8];
 };
 
 constexpr int sign(int v) { return (v > 0) - (v < 0); }
@@ -33,12 +35,12 @@ constexpr StepTable makeStepTable() {
       for (int side = WHITE; side <= BLACK; ++side) {
         auto& entry = table.step[side][to];
         // White pawns attack toward row 0, black pawns toward row 7.
-        if (ac == 1 && dr == (side == WHITE ? -1 : 1)) entry[PAWN][from] = step(dr, dc);
-        if ((ar == 1 && ac == 2) || (ar == 2 && ac == 1)) entry[KNIGHT][from] = step(dr, dc);
-        if (ar <= 1 && ac <= 1) entry[KING][from] = step(dr, dc);
-        if (ar == ac) entry[BISHOP][from] = step(sign(dr), sign(dc));
-        if (dr == 0 || dc == 0) entry[ROOK][from] = step(sign(dr), sign(dc));
-        if (ar == ac || dr == 0 || dc == 0) entry[QUEEN][from] = step(sign(dr), sign(dc));
+        if (ac == 1 && dr == (side == WHITE ? -1 : 1)) entry[from][PAWN] = step(dr, dc);
+        if ((ar == 1 && ac == 2) || (ar == 2 && ac == 1)) entry[from][KNIGHT] = step(dr, dc);
+        if (ar <= 1 && ac <= 1) entry[from][KING] = step(dr, dc);
+        if (ar == ac) entry[from][BISHOP] = step(sign(dr), sign(dc));
+        if (dr == 0 || dc == 0) entry[from][ROOK] = step(sign(dr), sign(dc));
+        if (ar == ac || dr == 0 || dc == 0) entry[from][QUEEN] = step(sign(dr), sign(dc));
       }
     }
   }
@@ -62,7 +64,7 @@ int rayReaches(int from, int square, int step) {
 
 int isSquareAttacked(int square, int bySide) {
   // Held as a pointer so that the table's base is worked out once per call.
-  const signed char(*reach)[64] = stepTable.step[bySide][square];
+  const signed char(*reach)[8] = stepTable.step[bySide][square];
   // Unrolled, the scan costs one load and compare per square; most calls find
   // no attacker and must look at all 64. A piece of bySide costs one more
   // lookup, and a ray walk only when it stands on a line with the square.
@@ -70,7 +72,7 @@ int isSquareAttacked(int square, int bySide) {
   for (int i = 0; i < 64; ++i) {
     if (squareColor[i] != bySide) continue;
     const int piece = squarePiece[i];
-    const int step = reach[piece][i];
+    const int step = reach[i][piece];
     if (step != 0 && (pieceSlides[piece] == 0 || rayReaches(i, square, step))) return 1;
   }
   return 0;
