@@ -133,6 +133,17 @@ void appendEnPassant(int& end) {
   }
 }
 
+// Collects the squares of side's pieces in ascending order, the order the
+// generators must visit them in; unrolled, an empty or enemy square costs one
+// compare. Returns how many there are.
+inline int collectSquaresOf(int side, int* squares) {
+  int count = 0;
+#pragma GCC unroll 64
+  for (int sq = 0; sq < 64; ++sq)
+    if (squareColor[sq] == side) squares[count++] = sq;
+  return count;
+}
+
 }  // namespace
 
 void addMove(int from, int to, int flags) {
@@ -149,8 +160,10 @@ void generateMoves() {
   const int side = sideToMove;
   const int enemy = otherSide;
   int end = plyMoveStart[searchPly];
-  for (int sq = 0; sq < 64; ++sq) {
-    if (squareColor[sq] != side) continue;
+  int squares[64];
+  const int count = collectSquaresOf(side, squares);
+  for (int i = 0; i < count; ++i) {
+    const int sq = squares[i];
     const int piece = squarePiece[sq];
     if (piece != PAWN) {
       appendMovesOfPiece(end, sq, piece, false, enemy);
@@ -188,8 +201,10 @@ void generateCaptures() {
   const int side = sideToMove;
   const int enemy = otherSide;
   int end = plyMoveStart[searchPly];
-  for (int sq = 0; sq < 64; ++sq) {
-    if (squareColor[sq] != side) continue;
+  int squares[64];
+  const int count = collectSquaresOf(side, squares);
+  for (int i = 0; i < count; ++i) {
+    const int sq = squares[i];
     const int piece = squarePiece[sq];
     if (piece != PAWN) {
       appendMovesOfPiece(end, sq, piece, true, enemy);
