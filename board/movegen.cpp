@@ -44,7 +44,7 @@ inline void appendMove(int& end, int from, int to, int flags) {
 // stands on each target is known here, so the entry is scored without looking
 // again. The ray walks the mailbox index itself, one lookup per step; it stays
 // inside the 120 entries because every step from a board square lands on the
-// board or on its two-deep border.
+// board or on the border around it.
 inline void appendPieceMoves(int& end, int sq, int piece, bool capturesOnly, int enemy) {
   const int* history = historyScore[sq];
   const int start = mailboxIndex[sq];
