@@ -517,7 +517,9 @@ std::vector<CorpusFile> corpusFiles() {
   return files;
 }
 
-void PrintTo(const CorpusFile& file, std::ostream* os) { *os << file.path.string(); }
+void PrintTo(const CorpusFile& file, std::ostream* os) {
+  *os << file.target << "/" << file.path.filename().string();
+}
 
 std::string readFile(const std::filesystem::path& path) {
   std::ifstream file(path, std::ios::binary);
@@ -567,6 +569,11 @@ TEST_P(CorpusReplay, InProcessKeepsEveryInvariant) {
   EXPECT_EQ(broken, nullptr) << broken;
 }
 
+INSTANTIATE_TEST_SUITE_P(Fuzz, CorpusReplay, testing::ValuesIn(corpusFiles()),
+                         [](const testing::TestParamInfo<CorpusFile>& info) {
+                           return testName(info.param);
+                         });
+
 // Whether the bytes may set a limit: any "st", "sd" or "time" in them counts.
 // The "st" of "post" and "nopost" is no command, as long as no line is long
 // enough to be cut into pieces, where a piece could begin with it.
@@ -586,17 +593,30 @@ bool mayChangeALimit(std::string bytes) {
 }
 
 // Without a node budget only a depth limit keeps the thinks short, so the
-// replay sets depth 2 first and takes only files that cannot change a limit.
-TEST_P(CorpusReplay, ProgramExitsCleanlyAtDepthTwo) {
+// program replays, after "sd 2", only the files that cannot change a limit.
+std::vector<CorpusFile> corpusFilesKeepingTheLimits() {
+  std::vector<CorpusFile> files;
+  for (const CorpusFile& file : corpusFiles())
+    if (!mayChangeALimit(readFile(file.path))) files.push_back(file);
+  return files;
+}
+
+TEST(FuzzCorpus, SomeFilesReplayThroughTheProgram) {
+  EXPECT_FALSE(corpusFilesKeepingTheLimits().empty());
+}
+
+class CorpusProgramReplay : public testing::TestWithParam<CorpusFile> {};
+
+TEST_P(CorpusProgramReplay, ExitsCleanlyAtDepthTwo) {
   const std::string bytes = readFile(GetParam().path);
-  if (mayChangeALimit(bytes)) GTEST_SKIP() << "may set a limit";
   const std::string prefix = GetParam().target == "xboard" ? "sd 2\nxboard\n" : "sd 2\n";
   const ProgramRun run = runQuorvex(prefix + bytes);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.output.compare(0, banner().size(), banner()), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fuzz, CorpusReplay, testing::ValuesIn(corpusFiles()),
+INSTANTIATE_TEST_SUITE_P(Fuzz, CorpusProgramReplay,
+                         testing::ValuesIn(corpusFilesKeepingTheLimits()),
                          [](const testing::TestParamInfo<CorpusFile>& info) {
                            return testName(info.param);
                          });
