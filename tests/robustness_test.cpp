@@ -491,6 +491,35 @@ TEST(MoveStackCapacity, SearchThatOverflowsLeavesThePositionIntact) {
 }
 
 // ---------------------------------------------------------------------------
+// The whole program in this process, as the fuzz targets run it, with its
+// output sent nowhere; the limits it sets are put back afterwards.
+int runInProcess(const char* prefix, const std::string& bytes) {
+  const int savedDepth = depthLimit;
+  const int savedTime = timeLimit;
+  std::fflush(stdout);
+  const int savedStdout = dup(fileno(stdout));
+  const int devNull = open("/dev/null", O_WRONLY);
+  dup2(devNull, fileno(stdout));
+  close(devNull);
+  const int status =
+      runProgramOnBytes(prefix, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  std::fflush(stdout);
+  dup2(savedStdout, fileno(stdout));
+  close(savedStdout);
+  depthLimit = savedDepth;
+  timeLimit = savedTime;
+  return status;
+}
+
+// The engine playing both sides, one "go" per move, until the record is full:
+// every move it chose must replay as a legal move from the start position.
+TEST(SelfPlay, EngineMovesStayLegalUpToTheFullRecord) {
+  EXPECT_EQ(runInProcess("", "sd 1\n" + repeated("go\n", 420)), 0);
+  EXPECT_EQ(undoCount, UNDO_STACK_SIZE - 1) << "the game ended before the record was full";
+  const char* broken = findBrokenInvariant(1);
+  EXPECT_EQ(broken, nullptr) << broken;
+}
+
 // The fuzz corpora as regression tests. Each file is replayed in this process
 // exactly as the fuzz target runs it (every think held to the node budget,
 // the state's invariants checked afterwards), and through the quorvex
@@ -546,25 +575,9 @@ class CorpusReplay : public testing::TestWithParam<CorpusFile> {};
 
 TEST_P(CorpusReplay, InProcessKeepsEveryInvariant) {
   const std::string bytes = readFile(GetParam().path);
+  const char* prefix = GetParam().target == "xboard" ? XBOARD_PREFIX : "";
+  EXPECT_EQ(runInProcess(prefix, bytes), 0);
   const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-  const int savedDepth = depthLimit;
-  const int savedTime = timeLimit;
-
-  std::fflush(stdout);
-  const int savedStdout = dup(fileno(stdout));
-  const int devNull = open("/dev/null", O_WRONLY);
-  ASSERT_GE(devNull, 0);
-  dup2(devNull, fileno(stdout));
-  close(devNull);
-  const int status =
-      runProgramOnBytes(GetParam().target == "xboard" ? XBOARD_PREFIX : "", data, bytes.size());
-  std::fflush(stdout);
-  dup2(savedStdout, fileno(stdout));
-  close(savedStdout);
-  depthLimit = savedDepth;
-  timeLimit = savedTime;
-
-  EXPECT_EQ(status, 0);
   const char* broken = findBrokenInvariant(!mayHaveUsedColourCommands(data, bytes.size()));
   EXPECT_EQ(broken, nullptr) << broken;
 }
