@@ -41,13 +41,16 @@ void clearSearchTables() {
   nodeCount = 0;
 }
 
+// A side mated at ply p scores p - MATE_SCORE.
+constexpr int MATE_SCORE = 10000;
+
 // A UCI score: centipawns, or the distance to mate in moves, negative when
 // the side to move is the one being mated ("mate 0" at a mated root).
 void formatUciScore(char* text, std::size_t size, int score) {
   if (score > MATE_FOUND)
-    std::snprintf(text, size, "mate %d", (ROOT_WINDOW - score + 1) / 2);
+    std::snprintf(text, size, "mate %d", (MATE_SCORE - score + 1) / 2);
   else if (score < -MATE_FOUND)
-    std::snprintf(text, size, "mate %d", -((ROOT_WINDOW + score) / 2));
+    std::snprintf(text, size, "mate %d", -((MATE_SCORE + score) / 2));
   else
     std::snprintf(text, size, "cp %d", score);
 }

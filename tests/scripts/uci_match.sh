@@ -97,8 +97,25 @@ startDisplay() {
   return 1
 }
 
-# One xboard playing count games; its files stay in its own folder, which is
-# also its HOME, so that no settings are read or written elsewhere.
+# One xboard playing a pair of games, one with each colour.
+playPair() {
+  local folder=$1 display=$2
+  local adapter="polyglot -noini -log true -lf \"$folder/polyglot.log\" -ec \"%fcp\" -ed \"%fd\""
+  rm -f "$folder/pair.pgn"
+  HOME=$folder DISPLAY=:$display timeout $((2 * perGame)) xboard \
+    -fcp "$engine" -fd "$folder" -fUCI -adapterCommand "$adapter" \
+    -scp fairymax -sd "$folder" -secondComputerString "" -xponder \
+    -mg 2 "${clock[@]}" -autoCallFlag true \
+    -sgf "$folder/pair.pgn" -saveSettingsOnExit false -popupExitMessage false \
+    -debug -nameOfDebugFile "$folder/xboard.debug" >>"$folder/xboard.out" 2>&1
+}
+
+# Plays count games in pairs on one virtual display; its files stay in its own
+# folder, which is also its HOME, so that no settings are read or written
+# elsewhere. Fairy-Max often crashes on the "computer" command, which it does
+# not know, so xboard is told not to send it; should Fairy-Max die all the
+# same, the pair it broke off ("second chess program" is always Fairy-Max
+# here) is played again.
 playGames() {
   local folder=$1 count=$2
   mkdir -p "$folder"
@@ -107,14 +124,14 @@ playGames() {
     echo "uci_match.sh: Xvfb did not start" >"$folder/failed"
     return
   fi
-  local adapter="polyglot -noini -log true -lf \"$folder/polyglot.log\" -ec \"%fcp\" -ed \"%fd\""
-  HOME=$folder DISPLAY=:$display timeout $((count * perGame)) xboard \
-    -fcp "$engine" -fd "$folder" -fUCI -adapterCommand "$adapter" \
-    -scp fairymax -sd "$folder" \
-    -mg "$count" "${clock[@]}" -autoCallFlag true \
-    -sgf "$folder/games.pgn" -saveSettingsOnExit false -popupExitMessage false \
-    -debug -nameOfDebugFile "$folder/xboard.debug" >"$folder/xboard.out" 2>&1
-  echo $? >"$folder/status"
+  for _ in $(seq 1 $((count / 2))); do
+    for attempt in 1 2 3 4 5; do
+      playPair "$folder" "$display"
+      grep -q "second chess program" "$folder/pair.pgn" 2>/dev/null || break
+      echo "pair replayed: Fairy-Max failed (attempt $attempt)" >>"$folder/replayed"
+    done
+    cat "$folder/pair.pgn" >>"$folder/games.pgn" 2>/dev/null
+  done
   kill "$(cat "$folder/xvfb.pid")" 2>/dev/null
   rm -f "$folder/xvfb.pid"
 }
@@ -150,7 +167,12 @@ while IFS=$'\t' read -r white black result reason; do
   number=$((number + 1))
   echo "game $number: $white - $black $result {$reason}"
   if [ "$white" = "Quorvex" ]; then side=white; else side=black; fi
+  case "$reason" in
+    *"second chess program"*) result=void ;;
+    *"first chess program"*) faults=$((faults + 1)); echo "  quorvex-uci failed" ;;
+  esac
   case "$result" in
+    void) outcome=void ;;
     1-0) [ "$side" = white ] && outcome=win || outcome=loss ;;
     0-1) [ "$side" = black ] && outcome=win || outcome=loss ;;
     1/2-1/2) outcome=draw ;;
@@ -160,6 +182,7 @@ while IFS=$'\t' read -r white black result reason; do
     win) wins=$((wins + 1)); played=$((played + 1)) ;;
     loss) losses=$((losses + 1)); played=$((played + 1)) ;;
     draw) draws=$((draws + 1)); played=$((played + 1)) ;;
+    void) faults=$((faults + 1)); echo "  void: Fairy-Max failed" ;;
     none) faults=$((faults + 1)); echo "  no result" ;;
   esac
   if [ "$outcome" = loss ] &&
@@ -171,7 +194,7 @@ done <"$work/results.tsv"
 
 for folder in "$work"/*/; do
   [ -f "$folder/failed" ] && { cat "$folder/failed"; faults=$((faults + 1)); }
-  grep -h "final score" "$folder/xboard.out" 2>/dev/null
+  [ -f "$folder/replayed" ] && cat "$folder/replayed"
 done
 
 echo "Match quorvex-uci vs Fairy-Max: $played of $games games," \
