@@ -1,0 +1,618 @@
+#!/usr/bin/env bash
+# Plays Quorvex against Fairy-Max in Debian's xboard, in its match mode, and
+# judges every game from two records: the PGN file (how each game ended) and
+# xboard's debug log (every line that passed between xboard and Quorvex).
+#
+#   match.sh [--games N] [--st SECONDS | --tc MOVES/SECONDS] [--jobs J]
+#            [--draw-after MOVES] [--timeout SECONDS] [--engine PATH] [--uci]
+#            [--opponent PATH] [--keep DIR] [--verbose]
+#   match.sh --judge DIR
+#
+#   --games N          games to play, colours alternating (default 10)
+#   --st SECONDS       a fixed time per move (the default, 1): xboard sends "st",
+#                      and still "time" and "otim" before every move
+#   --tc MOVES/SECONDS a classical control, e.g. 40/60: xboard sends "level",
+#                      then "time" and "otim" before every move, and calls the
+#                      flag of a side whose clock runs out
+#   --jobs J           xboards playing at the same time, each on its own
+#                      virtual display (default 1)
+#   --draw-after MOVES xboard calls a game still undecided after MOVES moves a
+#                      draw (default 0: never)
+#   --timeout SECONDS  hard bound on the whole match (default: from the control)
+#   --engine PATH      the quorvex program (default $QUORVEX_BIN, else
+#                      build/quorvex)
+#   --uci              play quorvex-uci (next to the engine, or --engine) through
+#                      the polyglot adapter instead of quorvex itself
+#   --opponent PATH    the opponent (default fairymax)
+#   --keep DIR         copy the PGN, the debug logs and xboard's output to DIR
+#   --judge DIR        play nothing: judge the records of a match kept with
+#                      --keep, or of one still running (its temporary
+#                      directory), as far as its games have gone
+#   --verbose          one line per game on standard error
+#
+# Standard output gets one summary line, for example
+#   games 6 quorvex +2 =1 -3 illegal 0 timeforfeit 0 crash 0 falseclaim 0 protocol 0 unfinished 0 opponent 0
+# The counts after the score are games: ended by an illegal move from Quorvex,
+# lost by Quorvex on time, ended by Quorvex dying, lost by a false result claim,
+# with any protocol fault (a line xboard could misread, a refused move, a move
+# xboard did not take, a result line that disagrees with xboard's verdict),
+# without a result, and spoilt by the opponent (Fairy-Max overstepping its
+# time, say, on a busy machine). Each fault is described on standard error
+# with the lines of the log around it.
+# Exit status: 0 when every game was played to a result and all Quorvex's
+# counts are 0 (the opponent's faults are reported, but they are not Quorvex's
+# to answer for), 1 when not, 2 when the match could not be run (bad
+# arguments, a program missing).
+set -u
+
+games=10
+searchTime=1
+classical=""
+jobs=1
+drawAfter=0
+hardTimeout=""
+engine=${QUORVEX_BIN:-}
+uci=0
+opponent=""
+keepDir=""
+judgeDir=""
+verbose=0
+
+usage() {
+  sed -n '2,/^set -u/p' "$0" | sed -e '/^set -u/d' -e 's/^# \{0,1\}//' >&2
+  exit 2
+}
+fail_setup() {
+  echo "match.sh: $*" >&2
+  exit 2
+}
+is_count() { case "$1" in '' | *[!0-9]*) return 1 ;; *) return 0 ;; esac; }
+
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --games) games=${2:-}; shift 2 || usage ;;
+    --st) searchTime=${2:-}; classical=""; shift 2 || usage ;;
+    --tc) classical=${2:-}; searchTime=""; shift 2 || usage ;;
+    --jobs | -j) jobs=${2:-}; shift 2 || usage ;;
+    --draw-after) drawAfter=${2:-}; shift 2 || usage ;;
+    --timeout) hardTimeout=${2:-}; shift 2 || usage ;;
+    --engine) engine=${2:-}; shift 2 || usage ;;
+    --uci) uci=1; shift ;;
+    --opponent) opponent=${2:-}; shift 2 || usage ;;
+    --keep) keepDir=${2:-}; shift 2 || usage ;;
+    --judge) judgeDir=${2:-}; shift 2 || usage ;;
+    --verbose | -v) verbose=1; shift ;;
+    -h | --help) usage ;;
+    *) echo "match.sh: unknown argument '$1'" >&2; usage ;;
+  esac
+done
+
+is_count "$games" && [ "$games" -ge 1 ] || fail_setup "--games takes a number of 1 or more"
+is_count "$jobs" && [ "$jobs" -ge 1 ] || fail_setup "--jobs takes a number of 1 or more"
+is_count "$drawAfter" || fail_setup "--draw-after takes a number of moves"
+[ -z "$hardTimeout" ] || is_count "$hardTimeout" || fail_setup "--timeout takes seconds"
+if [ -n "$classical" ]; then
+  movesPerPeriod=${classical%%/*}
+  periodSeconds=${classical#*/}
+  case "$classical" in */*) ;; *) movesPerPeriod="" ;; esac
+  is_count "$movesPerPeriod" && is_count "$periodSeconds" && [ "$movesPerPeriod" -ge 1 ] &&
+    [ "$periodSeconds" -ge 1 ] || fail_setup "--tc takes MOVES/SECONDS, e.g. 40/60"
+else
+  is_count "$searchTime" && [ "$searchTime" -ge 1 ] || fail_setup "--st takes whole seconds, 1 or more"
+fi
+[ "$jobs" -le "$games" ] || jobs=$games
+
+# Debian installs xboard, fairymax and polyglot in /usr/games, which is often
+# not on the PATH.
+export PATH="$PATH:/usr/games"
+if [ -z "$judgeDir" ]; then
+  for program in xboard Xvfb timeout; do
+    command -v "$program" >/dev/null 2>&1 || fail_setup "$program is not installed"
+  done
+  [ -n "$opponent" ] || opponent=$(command -v fairymax) || fail_setup "fairymax is not installed"
+  [ -x "$opponent" ] || opponent=$(command -v "$opponent") || fail_setup "no opponent program '$opponent'"
+
+  if [ -z "$engine" ]; then
+    engine="$(cd "$(dirname "$0")/.." && pwd)/build/quorvex"
+  fi
+  if [ "$uci" -eq 1 ]; then
+    case "$(basename "$engine")" in *uci*) ;; *) engine="$(dirname "$engine")/quorvex-uci" ;; esac
+    polyglot=$(command -v polyglot) || fail_setup "polyglot is not installed (needed by --uci)"
+  fi
+  [ -x "$engine" ] || fail_setup "no engine program at '$engine' (build it, or give --engine)"
+  engine="$(cd "$(dirname "$engine")" && pwd)/$(basename "$engine")"
+  case "$engine$opponent" in *' '*) fail_setup "program paths with blanks cannot be handed to xboard" ;; esac
+fi
+
+# xboard takes minutes[:seconds] for both -st and -tc.
+clock_text() { printf '%d:%02d' $(($1 / 60)) $(($1 % 60)); }
+
+# Quorvex reads no input while it thinks, and it never answers "ping", so the
+# pause between games must outlast its longest think: otherwise the move it
+# was still thinking about when a game ended would arrive in the next one. It
+# thinks for at most a thirtieth of its clock, which never holds more than two
+# periods.
+if [ -n "$classical" ]; then
+  timeOptions=(-tc "$(clock_text "$periodSeconds")" -mps "$movesPerPeriod")
+  pauseMs=$((periodSeconds * 2000 / 30 + 2000))
+  controlText="$movesPerPeriod moves in $periodSeconds s"
+else
+  timeOptions=(-st "$(clock_text "$searchTime")")
+  pauseMs=$((searchTime * 1000 + 1000))
+  controlText="st $searchTime"
+fi
+# The bound is only there so that no game can hang the run: the longest game
+# that xboard lets go on, with both sides using all their time.
+pliesBound=$((drawAfter > 0 ? 2 * drawAfter + 2 : 500))
+if [ -n "$classical" ]; then
+  perGame=$((periodSeconds * (pliesBound / (2 * movesPerPeriod) + 1) * 2 + pauseMs / 1000 + 5))
+else
+  perGame=$(((searchTime + 1) * pliesBound + pauseMs / 1000 + 5))
+fi
+gamesPerJob=$(((games + jobs - 1) / jobs))
+[ -n "$hardTimeout" ] || hardTimeout=$((perGame * gamesPerJob + 60))
+
+if [ -n "$judgeDir" ]; then
+  [ -d "$judgeDir/job1" ] || fail_setup "no match records in '$judgeDir'"
+  jobs=$(find "$judgeDir" -maxdepth 1 -name 'job*' -type d | wc -l)
+  uci=0
+  grep -q 'polyglot' "$judgeDir/job1/xboard.debug" 2>/dev/null && uci=1
+  controlText="judged from the records in $judgeDir"
+fi
+work=$(mktemp -d "${TMPDIR:-/tmp}/quorvex-match.XXXXXX") || fail_setup "cannot make a temporary directory"
+
+# Every process this script starts is written down here with its start time,
+# so that it can be ended by its id whichever way the script ends, and a
+# number that the system has meanwhile given to another process is left alone.
+pidList="$work/pids"
+: >"$pidList"
+start_time_of() {
+  local rest
+  read -r rest 2>/dev/null <"/proc/$1/stat" || return 1
+  rest=${rest##*) }
+  set -- $rest
+  echo "${20}"
+}
+remember_pid() { echo "$1 $(start_time_of "$1")" >>"$pidList"; }
+end_processes() {
+  local signal=$1 pid started
+  while read -r pid started; do
+    [ -n "$started" ] && [ "$(start_time_of "$pid")" = "$started" ] && kill "-$signal" "$pid" 2>/dev/null
+  done <"$pidList"
+}
+cleanup() {
+  trap - EXIT INT TERM HUP
+  end_processes TERM
+  sleep 0.5
+  end_processes KILL
+  if [ -n "$keepDir" ]; then
+    mkdir -p "$keepDir" && cp -r "$work"/job* "$keepDir"/ 2>/dev/null
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+# ---------------------------------------------------------------------------
+# Processes
+
+# The children of a process, from /proc, so that nothing beyond bash is needed.
+children_of() {
+  local stat rest
+  for stat in /proc/[0-9]*/stat; do
+    read -r rest 2>/dev/null <"$stat" || continue
+    rest=${rest##*) }
+    set -- $rest
+    [ "$2" = "$parentPid" ] && { local p=${stat#/proc/}; echo "${p%/stat}"; }
+  done
+}
+process_alive() {
+  local rest
+  read -r rest 2>/dev/null <"/proc/$1/stat" || return 1
+  rest=${rest##*) }
+  [ "${rest%% *}" != Z ]
+}
+program_of() { tr '\0' ' ' <"/proc/$1/cmdline" 2>/dev/null; }
+
+# Starts Xvfb on a display number it picks itself (-displayfd), so that
+# parallel runs and other users' displays never collide. Prints the number.
+start_display() {
+  local dir=$1 tries=0
+  Xvfb -displayfd 3 -nolisten tcp -screen 0 800x600x24 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
+  remember_pid $!
+  while [ ! -s "$dir/display" ] && [ $tries -lt 100 ]; do
+    sleep 0.1
+    tries=$((tries + 1))
+  done
+  [ -s "$dir/display" ] && head -n 1 "$dir/display"
+}
+
+# Watches the engines of one xboard. xboard does not notice an engine that
+# dies: it waits for its move until the clock or our bound runs out. So when
+# an engine's process ends before xboard has told it to quit, the watcher
+# writes down which one and ends that xboard at once.
+watch_engines() {
+  local dir=$1 guardPid=$2 xboardPid="" pid first="" second="" name parentPid
+  while process_alive "$guardPid"; do
+    if [ -z "$xboardPid" ]; then
+      parentPid=$guardPid
+      xboardPid=$(children_of | head -n 1)
+      [ -n "$xboardPid" ] && remember_pid "$xboardPid"
+    else
+      if [ -z "$first" ] || [ -z "$second" ]; then
+        parentPid=$xboardPid
+        for pid in $(children_of); do
+          [ "$pid" = "$first" ] || [ "$pid" = "$second" ] && continue
+          remember_pid "$pid"
+          case "$(program_of "$pid")" in
+            "$opponent"*) second=$pid ;;
+            *) first=$pid ;;
+          esac
+        done
+      fi
+      for pid in $first $second; do
+        process_alive "$pid" && continue
+        # xboard writes "quit" to its log before it sends it, so an engine
+        # that is gone while the log holds no "quit" has died on its own.
+        grep -q '>first : quit' "$dir/xboard.debug" 2>/dev/null && return
+        name=first
+        [ "$pid" = "$second" ] && name=second
+        echo "$name $(date +%s)" >"$dir/died"
+        # A moment for xboard to give its own verdict (it may call the flag),
+        # then the rest of this xboard's games are given up.
+        sleep 3
+        kill "$guardPid" 2>/dev/null
+        return
+      done
+    fi
+    sleep 0.5
+  done
+}
+
+# Runs one xboard for a share of the games, on its own display.
+run_job() {
+  local dir=$1 count=$2 firstPlaysBlack=$3 display guardPid
+  mkdir -p "$dir/home"
+  display=$(start_display "$dir") || true
+  if [ -z "$display" ]; then
+    echo "Xvfb did not start: $(head -c 300 "$dir/xvfb.log")" >"$dir/setup-error"
+    return
+  fi
+  local engineOptions=(-fcp "$engine" -fd "$dir")
+  if [ "$uci" -eq 1 ]; then
+    engineOptions+=(-fUCI -adapterCommand "$polyglot -noini -ec \"%fcp\" -ed \"%fd\"")
+  fi
+  local drawOptions=()
+  [ "$drawAfter" -gt 0 ] && drawOptions=(-adjudicateDrawMoves "$drawAfter")
+  # HOME points into the job directory so that no user's settings file takes
+  # part. Fairy-Max gets no "computer" command: Debian's 5.0b build crashes on
+  # it now and then, which would spoil games for nothing.
+  (
+    cd "$dir" || exit 1
+    export HOME="$dir/home" DISPLAY=":$display"
+    exec timeout -k 10 "$hardTimeout" xboard \
+      "${engineOptions[@]}" -scp "$opponent" -sd "$dir" -secondComputerString "" \
+      -matchGames "$count" -firstPlaysBlack "$firstPlaysBlack" -matchPause "$pauseMs" \
+      "${timeOptions[@]}" -autoCallFlag true -ponderNextMove false \
+      -testClaims true -checkMates true -materialDraws true -trivialDraws false \
+      "${drawOptions[@]}" \
+      -saveGameFile "$dir/games.pgn" -debugMode true -nameOfDebugFile "$dir/xboard.debug" \
+      -noGUI -popupExitMessage false -saveSettingsOnExit false
+  ) >"$dir/xboard.out" 2>&1 &
+  guardPid=$!
+  remember_pid "$guardPid"
+  watch_engines "$dir" "$guardPid" &
+  remember_pid $!
+  wait "$guardPid"
+  echo $? >"$dir/xboard.status"
+}
+
+# ---------------------------------------------------------------------------
+# Reading the records
+
+# One line per game of a PGN file: round, result, number of white and black
+# moves, and the comment xboard gave the result.
+read_pgn() {
+  awk '
+    function finish() {
+      if (!inGame) return
+      text = moves
+      reason = ""
+      while (match(text, /\{[^}]*\}/)) {
+        reason = substr(text, RSTART + 1, RLENGTH - 2)
+        text = substr(text, 1, RSTART - 1) " " substr(text, RSTART + RLENGTH)
+      }
+      while (match(text, /\([^()]*\)/))
+        text = substr(text, 1, RSTART - 1) " " substr(text, RSTART + RLENGTH)
+      plies = 0
+      n = split(text, token, /[ \t]+/)
+      for (i = 1; i <= n; i++) {
+        t = token[i]
+        sub(/^[0-9]+\.+/, "", t)
+        if (t == "" || t ~ /^\$/ || t == "1-0" || t == "0-1" || t == "1/2-1/2" || t == "*") continue
+        plies++
+      }
+      gsub(/\t/, " ", reason)
+      printf "%s\t%s\t%d\t%d\t%s\n", round, result, int((plies + 1) / 2), int(plies / 2), reason
+      inGame = 0
+    }
+    /^\[Event / { finish(); inGame = 1; moves = ""; round = "?"; result = "*"; next }
+    /^\[Round / { round = $2; gsub(/[]"]/, "", round); next }
+    /^\[Result / { result = $2; gsub(/[]"]/, "", result); next }
+    /^\[/ { next }
+    { moves = moves " " $0 }
+    END { finish() }
+  ' "$1"
+}
+
+# Reads xboard's debug log. Prints one line per game,
+#   G <game> <Quorvex colour w|b> <moves xboard took from Quorvex> <claims>
+# and one line per fault found,
+#   P <game, 0 before the first> <description>
+# Quorvex's output belongs to the game whose "result" it has not yet read:
+# it answers that command with an error line, which marks where it stood.
+read_debug() {
+  awk -v native=$((1 - uci)) '
+    function fault(game, text) { printf "P\t%d\t%s\n", game, text }
+    function is_move(w) { return w ~ /^[a-h][1-8][a-h][1-8][nbrq]?$/ }
+    function is_result_line(s) {
+      return s == "1-0 {White mates}" || s == "0-1 {Black mates}" || \
+             s == "1/2-1/2 {Stalemate}" || s == "1/2-1/2 {Draw by repetition}" || \
+             s == "1/2-1/2 {Draw by fifty move rule}"
+    }
+    function is_thinking(s,   n, f, i) {
+      n = split(s, f, " ")
+      if (n < 4 || f[1] !~ /^[0-9]+$/ || f[2] !~ /^-?[0-9]+$/ || f[3] !~ /^[0-9]+$/ || f[4] !~ /^[0-9]+$/)
+        return 0
+      for (i = 5; i <= n; i++) if (!is_move(f[i])) return 0
+      return 1
+    }
+    function keyword_line(s) {
+      return s ~ /^(move|Error|Illegal|illegal|resign|offer|tell|askuser|feature|pong|hint|Hint|setboard|[0-9]|1\/2|#)/
+    }
+    {
+      engineLine = 0; sentLine = 0
+      if (match($0, /[0-9]+ <first : /)) {
+        engineLine = 1
+        stamp = substr($0, RSTART) + 0
+        text = substr($0, RSTART + RLENGTH)
+      } else if (match($0, /[0-9]+ >first : /)) {
+        sentLine = 1
+        stamp = substr($0, RSTART) + 0
+        text = substr($0, RSTART + RLENGTH)
+      }
+    }
+    /^New game \(/ {
+      game++
+      colour[game] = ($0 ~ /\(w\)[ \t]*$/) ? "w" : "b"
+      if (native && resultsSent > resultsRead)
+        fault(game, "game " game " began while Quorvex was still busy with game " resultsRead + 1 \
+              ": a move it was thinking about could land in the new game")
+      next
+    }
+    /^Ignoring move out of turn by first/ {
+      fault(native ? resultsRead + 1 : game, "xboard did not take a move: \"" $0 "\"")
+      next
+    }
+    sentLine {
+      if (awaitFirstCommand) {
+        awaitFirstCommand = 0
+        if (stamp - protoverStamp > 1000)
+          fault(0, "xboard waited " stamp - protoverStamp " ms after the error reply to protover")
+      }
+      if (native && text ~ /^ping/) fault(game, "xboard sent \"" text "\", which Quorvex does not answer")
+      if (text ~ /^result /) { resultsSent++; sentResult[resultsSent] = 1 }
+      if (text == "xboard") xboardSent = 1
+      next
+    }
+    engineLine {
+      # The adapter of --uci does not answer "result": count by the games.
+      current = native ? resultsRead + 1 : game
+      if (native && !protoverSeen) {
+        if (text == "Error (unknown command): protover") {
+          protoverSeen = 1; protoverStamp = stamp; awaitFirstCommand = 1
+        } else if (keyword_line(text)) {
+          fault(0, "start-up line xboard may misread: \"" text "\"")
+        }
+        next
+      }
+      if (text ~ /^move /) {
+        if (!sentResult[current]) taken[current]++
+        if (!is_move(substr(text, 6))) fault(current, "malformed move line: \"" text "\"")
+        next
+      }
+      if (is_result_line(text)) { claims[current] = claims[current] "|" text; next }
+      if (text ~ /^Error \(unknown command\): /) {
+        word = text
+        sub(/^Error \(unknown command\): /, "", word)
+        if (word == "result") resultsRead++
+        if (native && is_move(word)) fault(current, "Quorvex refused the move \"" word "\" that xboard sent")
+        next
+      }
+      if (!native) next
+      if (text == "" || is_thinking(text)) next
+      fault(current, "line xboard may misread: \"" text "\"")
+    }
+    END {
+      if (native && !xboardSent) fault(0, "xboard did not send \"xboard\"")
+      if (native && !protoverSeen) fault(0, "Quorvex never answered \"protover\"")
+      for (g = 1; g <= game; g++)
+        printf "G\t%d\t%s\t%d\t%s\n", g, colour[g], taken[g], claims[g]
+    }
+  ' "$1"
+}
+
+# Prints the lines of the debug log around the first line that holds a text.
+excerpt() {
+  local log=$1 needle=$2 line
+  line=$(grep -n -F -- "$needle" "$log" | head -n 1 | cut -d: -f1)
+  [ -n "$line" ] || return
+  sed -n "$((line > 8 ? line - 8 : 1)),$((line + 3))p" "$log" | sed 's/^/    | /' >&2
+}
+
+# ---------------------------------------------------------------------------
+# The match
+
+startSeconds=$(date +%s)
+pids=()
+done=0
+for ((job = 1; job <= jobs; job++)); do
+  if [ -n "$judgeDir" ]; then
+    mkdir -p "$work/job$job"
+    cp "$judgeDir/job$job"/{games.pgn,xboard.debug,died,xboard.status,setup-error} "$work/job$job"/ 2>/dev/null
+    continue
+  fi
+  share=$(((games - done + jobs - job) / (jobs - job + 1)))
+  # Colours alternate over the whole match: a share that starts after an odd
+  # number of games starts with Quorvex as Black.
+  black=false
+  [ $((done % 2)) -eq 1 ] && black=true
+  run_job "$work/job$job" "$share" "$black" &
+  pids+=($!)
+  remember_pid $!
+  offset[job]=$done
+  done=$((done + share))
+done
+for pid in "${pids[@]}"; do wait "$pid"; done
+
+played=0 wins=0 draws=0 losses=0
+illegal=0 timeforfeit=0 crash=0 falseclaim=0 protocol=0 unfinished=0 opponentFaults=0
+report() { echo "match.sh: $*" >&2; }
+
+for ((job = 1; job <= jobs; job++)); do
+  dir="$work/job$job"
+  if [ -f "$dir/setup-error" ]; then
+    report "job $job: $(cat "$dir/setup-error")"
+    continue
+  fi
+  pgn="$dir/games.pgn"
+  log="$dir/xboard.debug"
+  [ -f "$pgn" ] || : >"$pgn"
+  [ -f "$log" ] || : >"$log"
+  died=""
+  [ -f "$dir/died" ] && died=$(cut -d' ' -f1 "$dir/died")
+  xboardStatus=$(cat "$dir/xboard.status" 2>/dev/null || echo "?")
+  if [ "$xboardStatus" = 124 ] || [ "$xboardStatus" = 137 ]; then
+    [ -n "$died" ] || report "job $job: xboard stopped at the ${hardTimeout}s bound"
+  fi
+
+  read_debug "$log" >"$dir/debug.facts"
+  read_pgn "$pgn" >"$dir/pgn.facts"
+
+  # Faults before the first game spoil the first one.
+  declare -A faulty=()
+  while IFS=$'\t' read -r kind game text; do
+    [ "$kind" = P ] || continue
+    [ "$game" -ge 1 ] || game=1
+    # An engine that died answers nothing any more; that is its crash, not a
+    # fault of each game after it.
+    [ "$died" = first ] && case "$text" in *'still busy'*) continue ;; esac
+    report "job $job game $game: protocol: $text"
+    case "$text" in *'"'*) needle=${text#*\"}; needle=${needle%%\"*} ;; *) needle="" ;; esac
+    [ -n "$needle" ] && excerpt "$log" "$needle"
+    faulty[$game]=1
+  done <"$dir/debug.facts"
+
+  index=0
+  jobCrashes=0
+  while IFS=$'\t' read -r round result whiteMoves blackMoves reason; do
+    index=$((index + 1))
+    played=$((played + 1))
+    facts=$(awk -F'\t' -v g="$index" '$1 == "G" && $2 == g' "$dir/debug.facts")
+    colour=$(echo "$facts" | cut -f3)
+    taken=$(echo "$facts" | cut -f4)
+    claims=$(echo "$facts" | cut -f5)
+    if [ -z "$colour" ]; then
+      # Without the log, xboard's own alternation tells the colour.
+      colour=w
+      [ $(((index + offset[job]) % 2)) -eq 0 ] && colour=b
+    fi
+    [ "$colour" = w ] && ourMoves=$whiteMoves || ourMoves=$blackMoves
+    loser=""
+    case "$result" in
+      1-0) loser=b ;;
+      0-1) loser=w ;;
+    esac
+    label="job $job game $index (Quorvex $([ "$colour" = w ] && echo White || echo Black))"
+    [ "$verbose" -eq 1 ] && report "$label: $result {$reason}"
+
+    # How the game ended, and whose doing it was.
+    verdict=""
+    case "$reason" in
+      *'False illegal-move claim'*) verdict=protocol ;;
+      *[Ff]alse*[Cc]laim*) verdict=falseclaim ;;
+      *'invalid move'* | *[Ii]llegal*) verdict=illegal ;;
+      *'on time'* | *[Ff]lag*) verdict=timeforfeit ;;
+      *[Cc]rash* | *exited* | *unexpected* | *terminated* | *died*) verdict=crash ;;
+    esac
+    if [ "$result" = "*" ]; then
+      if [ "$died" = first ] && [ "$jobCrashes" -eq 0 ]; then verdict=crash; loser=$colour
+      elif [ "$died" = second ]; then verdict=opponent
+      else verdict=unfinished
+      fi
+    elif [ "$died" = first ] && [ "$verdict" = timeforfeit ] && [ "$loser" = "$colour" ]; then
+      verdict=crash
+    fi
+    if [ -n "$verdict" ] && [ "$verdict" != unfinished ] && [ -n "$loser" ] && [ "$loser" != "$colour" ]; then
+      verdict=opponent
+    fi
+    case "$verdict" in
+      illegal) illegal=$((illegal + 1)) ;;
+      timeforfeit) timeforfeit=$((timeforfeit + 1)) ;;
+      crash) crash=$((crash + 1)); jobCrashes=1 ;;
+      falseclaim) falseclaim=$((falseclaim + 1)) ;;
+      protocol) faulty[$index]=1 ;;
+      unfinished) unfinished=$((unfinished + 1)) ;;
+      opponent) opponentFaults=$((opponentFaults + 1)) ;;
+    esac
+    if [ -n "$verdict" ]; then
+      report "$label: $verdict: $result {$reason}"
+      case "$reason" in
+        *'move:'*) needle=${reason#*move: }; excerpt "$log" "<first : move ${needle%% *}" ;;
+        *"claim: '"*) needle=${reason#*claim: \'}; excerpt "$log" "{${needle%%\'*}}" ;;
+      esac
+    fi
+
+    # Every move Quorvex sent while the game ran must be in the game record.
+    if [ -z "$verdict" ] && [ -n "$taken" ] && [ "$taken" != "$ourMoves" ]; then
+      report "$label: protocol: Quorvex sent $taken moves, the game record has $ourMoves"
+      faulty[$index]=1
+    fi
+    # Every result line Quorvex printed must say what xboard decided.
+    if [ -n "$claims" ] && [ "$verdict" != falseclaim ]; then
+      IFS='|' read -r -a claimList <<<"${claims#|}"
+      for claim in "${claimList[@]}"; do
+        if [ "${claim%% *}" != "$result" ]; then
+          report "$label: protocol: Quorvex printed \"$claim\" but the game ended $result {$reason}"
+          excerpt "$log" "<first : $claim"
+          faulty[$index]=1
+        fi
+      done
+    fi
+
+    if [ -n "$loser" ]; then
+      [ "$loser" = "$colour" ] && losses=$((losses + 1)) || wins=$((wins + 1))
+    elif [ "$result" = 1/2-1/2 ]; then
+      draws=$((draws + 1))
+    fi
+  done <"$dir/pgn.facts"
+  if [ "$died" = first ] && [ "$jobCrashes" -eq 0 ]; then
+    report "job $job: Quorvex died before its first game ended"
+    crash=$((crash + 1))
+  fi
+  [ "$died" = second ] && report "job $job: the opponent died"
+  protocol=$((protocol + ${#faulty[@]}))
+  unset faulty
+done
+
+[ -z "$judgeDir" ] || games=$played
+missing=$((games - played))
+if [ "$missing" -gt 0 ]; then
+  report "$missing of $games games were not played"
+  unfinished=$((unfinished + missing))
+fi
+report "$played of $games games, $controlText, $(($(date +%s) - startSeconds)) s"
+
+echo "games $played quorvex +$wins =$draws -$losses illegal $illegal timeforfeit $timeforfeit" \
+  "crash $crash falseclaim $falseclaim protocol $protocol unfinished $unfinished opponent $opponentFaults"
+[ $((illegal + timeforfeit + crash + falseclaim + protocol + unfinished)) -eq 0 ]
