@@ -347,8 +347,10 @@ read_pgn() {
 
 # Reads xboard's debug log. Prints one line per game,
 #   G <game> <Quorvex colour w|b> <moves xboard took from Quorvex> <claims>
-# and one line per fault found,
+# one line per fault found,
 #   P <game, 0 before the first> <description>
+# and one line per event worth a word that spoils nothing,
+#   N <game> <description>
 # Quorvex's output belongs to the game whose "result" it has not yet read:
 # it answers that command with an error line, which marks where it stood.
 read_debug() {
@@ -401,7 +403,17 @@ read_debug() {
           fault(0, "xboard waited " stamp - protoverStamp " ms after the error reply to protover")
       }
       if (native && text ~ /^ping/) fault(game, "xboard sent \"" text "\", which Quorvex does not answer")
-      if (text ~ /^result /) { resultsSent++; sentResult[resultsSent] = 1 }
+      if (text ~ /^result /) { resultsSent++; sentResult[resultsSent] = 1; newSinceResult = 0 }
+      if (text == "new") newSinceResult = 1
+      # xboard takes back a move that Quorvex finished after the end of a
+      # game with "undo", which Quorvex does not know. That is harmless once
+      # "new" has gone before it, as Quorvex reads the two in that order.
+      if (native && text == "undo") {
+        if (newSinceResult)
+          printf "N\t%d\t%s\n", resultsSent, "a move came after the end of the game; xboard sent \"undo\" after \"new\""
+        else
+          fault(game, "xboard sent \"undo\" during a game, and Quorvex does not know it")
+      }
       if (text == "xboard") xboardSent = 1
       next
     }
@@ -502,6 +514,10 @@ for ((job = 1; job <= jobs; job++)); do
   # Faults before the first game spoil the first one.
   declare -A faulty=()
   while IFS=$'\t' read -r kind game text; do
+    if [ "$kind" = N ]; then
+      report "job $job game $game: note: $text"
+      continue
+    fi
     [ "$kind" = P ] || continue
     [ "$game" -ge 1 ] || game=1
     # An engine that died answers nothing any more; that is its crash, not a
