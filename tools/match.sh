@@ -510,6 +510,10 @@ for ((job = 1; job <= jobs; job++)); do
 
   read_debug "$log" >"$dir/debug.facts"
   read_pgn "$pgn" >"$dir/pgn.facts"
+  if [ ! -s "$dir/pgn.facts" ] && [ -f "$dir/xboard.out" ]; then
+    report "job $job: no game was recorded; xboard said:"
+    grep -v -e '^ALSA' -e 'aplay' -e '^$' "$dir/xboard.out" | tail -n 5 | sed 's/^/    | /' >&2
+  fi
 
   # Faults before the first game spoil the first one.
   declare -A faulty=()
