@@ -1,7 +1,5 @@
 // The game-end report: which result line, if any, follows a move, and that
 // asking leaves the game as it was.
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,35 +12,15 @@
 #include "board/position.h"
 #include "frontend/gameend.h"
 #include "frontend/notation.h"
+#include "tests/board_fixture.h"
+#include "tests/stdout_capture.h"
 
 namespace {
 
 constexpr const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
-void loadPosition(const char* fen) {
-  char message[200] = "";
-  ASSERT_EQ(setPositionFromFen(fen, message, sizeof message), 1) << fen << ": " << message;
-  searchPly = 0;
-  generateMoves();
-}
-
 // What reportGameEnd() writes to standard output.
-std::string reportOutput() {
-  std::fflush(stdout);
-  std::FILE* capture = std::tmpfile();
-  int savedStdout = dup(fileno(stdout));
-  dup2(fileno(capture), fileno(stdout));
-  reportGameEnd();
-  std::fflush(stdout);
-  dup2(savedStdout, fileno(stdout));
-  close(savedStdout);
-
-  std::string text;
-  std::rewind(capture);
-  for (int c = std::fgetc(capture); c != EOF; c = std::fgetc(capture)) text += static_cast<char>(c);
-  std::fclose(capture);
-  return text;
-}
+std::string reportOutput() { return captureStdout(reportGameEnd); }
 
 // Makes a move as the loops do and returns the report that follows it.
 std::string playAndReport(const char* text) {

@@ -1,5 +1,4 @@
-// Perft through the engine's own generator and make/undo, and the tables of
-// published counts that the perft tests check it against.
+// The tables of published perft counts that the perft tests check against.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +12,7 @@
 #include "board/fen.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "board/perft.h"
 #include "board/position.h"
 
 struct PerftCase {
@@ -20,26 +20,13 @@ struct PerftCase {
   std::vector<std::uint64_t> counts;  // depth 1, 2, ...
 };
 
-inline std::uint64_t perftLeaves(int depth) {
-  if (depth == 0) return 1;
-  generateMoves();
-  std::uint64_t leaves = 0;
-  const int end = plyMoveStart[searchPly + 1];
-  for (int i = plyMoveStart[searchPly]; i < end; ++i) {
-    if (!playMove(moveStack[i].move)) continue;
-    leaves += perftLeaves(depth - 1);
-    undoMove();
-  }
-  return leaves;
-}
-
 inline std::uint64_t perftFromFen(const std::string& fen, int depth) {
   char message[200] = "";
   if (!setPositionFromFen(fen.c_str(), message, sizeof message)) {
     ADD_FAILURE() << fen << ": " << message;
     return 0;
   }
-  return perftLeaves(depth);
+  return perft(depth);
 }
 
 inline const std::vector<PerftCase>& publishedPerftCases() {

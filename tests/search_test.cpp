@@ -26,32 +26,16 @@
 #include "search/driver.h"
 #include "search/ordering.h"
 #include "tests/board_fixture.h"
+#include "tests/stdout_capture.h"
 
 namespace {
 
 constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 constexpr const char* HEADER = "depth      nodes  score  pvList\n";
 
-// Runs one think with standard output sent to a temporary file, and returns
-// what it printed.
+// Runs one think and returns what it printed.
 std::string thinkAndCapture(int outputMode) {
-  std::fflush(stdout);
-  std::FILE* capture = std::tmpfile();
-  if (capture == nullptr) {
-    ADD_FAILURE() << "no temporary file";
-    return "";
-  }
-  const int savedStdout = dup(fileno(stdout));
-  dup2(fileno(capture), fileno(stdout));
-  findBestMove(outputMode);
-  std::fflush(stdout);
-  dup2(savedStdout, fileno(stdout));
-  close(savedStdout);
-  std::string text;
-  std::rewind(capture);
-  for (int c = std::fgetc(capture); c != EOF; c = std::fgetc(capture)) text += static_cast<char>(c);
-  std::fclose(capture);
-  return text;
+  return captureStdout([outputMode] { findBestMove(outputMode); });
 }
 
 std::vector<std::string> splitLines(const std::string& text) {

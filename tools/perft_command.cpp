@@ -1,5 +1,4 @@
-// perft and divide: leaf counts through the engine's own generator and
-// make/undo, the standard proof that the rules are right.
+// perft and divide on the command line.
 #include <chrono>
 #include <cinttypes>
 #include <cstdint>
@@ -7,6 +6,7 @@
 
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "board/perft.h"
 #include "board/position.h"
 #include "frontend/notation.h"
 #include "tools/arguments.h"
@@ -16,19 +16,6 @@ namespace {
 
 // Deep enough for any useful perft while plyMoveStart[depth] stays in bounds.
 constexpr int MAX_PERFT_DEPTH = 20;
-
-std::uint64_t perft(int depth) {
-  if (depth == 0) return 1;
-  generateMoves();
-  std::uint64_t leaves = 0;
-  const int end = plyMoveStart[searchPly + 1];
-  for (int i = plyMoveStart[searchPly]; i < end; ++i) {
-    if (!playMove(moveStack[i].move)) continue;
-    leaves += depth == 1 ? 1 : perft(depth - 1);
-    undoMove();
-  }
-  return leaves;
-}
 
 // Reads DEPTH [FEN...]; 0 after printing the reason when they are unusable.
 int setupFromArguments(const char* name, int argc, char** argv, int* depth) {
