@@ -94,6 +94,9 @@ class SearchTest : public ::testing::Test {
     std::memset(historyScore, 0, sizeof historyScore);
     nodeCount = 0;
     followingPv = 0;
+    // The searches called directly poll the clock too; give them a deadline
+    // far ahead instead of whatever an earlier think left.
+    stopTime = static_cast<int>(static_cast<std::uint32_t>(currentMillis()) + 3600000u);
   }
 };
 
