@@ -19,6 +19,7 @@
 #include "board/position.h"
 #include "frontend/console.h"
 #include "search/clock.h"
+#include "tests/position_snapshot.h"
 
 // Every think stops at its first clock poll past this many nodes, whatever
 // limits the input sets, so that one input costs milliseconds.
@@ -129,38 +130,13 @@ inline int rootListIsCurrent() {
   return std::equal(kept, kept + keptCount, fresh);
 }
 
-struct GameState {
-  int color[64], piece[64];
-  int side, other, rights, enPassant, fifty, undo;
-};
-
-inline GameState currentState() {
-  GameState g;
-  std::memcpy(g.color, squareColor, sizeof g.color);
-  std::memcpy(g.piece, squarePiece, sizeof g.piece);
-  g.side = sideToMove;
-  g.other = otherSide;
-  g.rights = castleRights;
-  g.enPassant = enPassantSquare;
-  g.fifty = fiftyCount;
-  g.undo = undoCount;
-  return g;
-}
-
-inline bool sameState(const GameState& a, const GameState& b) {
-  return std::memcmp(a.color, b.color, sizeof a.color) == 0 &&
-         std::memcmp(a.piece, b.piece, sizeof a.piece) == 0 && a.side == b.side &&
-         a.other == b.other && a.rights == b.rights && a.enPassant == b.enPassant &&
-         a.fifty == b.fifty && a.undo == b.undo;
-}
-
 // Without the colour commands the game record begins at the start position.
 // Playing its moves again there, each one found in the list of its position
 // and accepted by playMove, must give the very state the run left: so no
 // illegal move was ever played, and no think or take-back left a trace.
 inline const char* replayRecordFromStart() {
   static Move moves[UNDO_STACK_SIZE];
-  const GameState left = currentState();
+  const PositionSnapshot left = PositionSnapshot::take();
   const int count = undoCount;
   for (int i = 0; i < count; ++i) moves[i] = undoStack[i].move;
   setupStartPosition();
@@ -173,7 +149,7 @@ inline const char* replayRecordFromStart() {
   }
   searchPly = 0;
   generateMoves();
-  if (!sameState(currentState(), left)) return "the game record does not replay to the position";
+  if (!(PositionSnapshot::take() == left)) return "the game record does not replay to the position";
   // And back again: every take-back must lead to the start position exactly.
   while (undoCount > 0) undoMove();
   searchPly = 0;
