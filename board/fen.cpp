@@ -107,8 +107,7 @@ int readCastling(std::string_view field, FenPosition& pos, char* message, int si
 int readEnPassant(std::string_view field, FenPosition& pos, char* message, int size) {
   pos.enPassant = -1;
   if (field == "-") return 1;
-  if (field.size() != 2 || field[0] < 'a' || field[0] > 'h' || field[1] < '1' ||
-      field[1] > '8')
+  if (field.size() != 2 || field[0] < 'a' || field[0] > 'h' || field[1] < '1' || field[1] > '8')
     return fail(message, size, "en passant: not a square");
   const int sq = (field[0] - 'a') + 8 * (8 - (field[1] - '0'));
   // The square a pawn of the side not to move has just passed over.

@@ -9,8 +9,10 @@
 //   position startpos [moves M ...]
 //   position fen FEN [moves M ...]
 //                the position, then the moves in coordinates with lowercase
-//                promotion letters; a refused FEN, a refused move or a game
-//                too long for the record keeps the previous position whole
+//                promotion letters; a refused FEN or a refused move keeps
+//                the previous position whole. A game of any length is taken:
+//                the record keeps only what can still repeat, and says so
+//                when even that is too long for it
 //   go ...       one think: an "info depth ..." line per completed iteration,
 //                then "bestmove M" ("bestmove 0000" when there is no move)
 //     depth D          D iterations (1 to 32), no practical time limit
@@ -100,11 +102,11 @@ std::condition_variable inputArrived;
 std::deque<PendingLine> pendingLines;
 std::uint64_t linesRead = 0;
 std::uint64_t readyAnsweredThrough = 0;  // queued "isready" up to this line were answered
-int queuedStops = 0;      // "stop" lines in the queue
-int queuedReadies = 0;    // "isready" lines in the queue not answered yet
-int quitRead = 0;         // "quit" came: nothing queued before it is carried out
-int inputEnded = 0;       // standard input has reached its end
-int thinkRunning = 0;     // a think is on, so the input thread answers "isready"
+int queuedStops = 0;                     // "stop" lines in the queue
+int queuedReadies = 0;                   // "isready" lines in the queue not answered yet
+int quitRead = 0;                        // "quit" came: nothing queued before it is carried out
+int inputEnded = 0;                      // standard input has reached its end
+int thinkRunning = 0;                    // a think is on, so the input thread answers "isready"
 int thinkIsInfinite = 0;  // the think waits for "stop"; the end of input stops it too
 
 // The reader's line, read into a fixed buffer so that no line can take more
@@ -240,8 +242,7 @@ int takeLine(std::string& line) {
     }
     if (next.kind == LINE_TOO_LONG) {
       line = "";
-      sendInfo("a line of more than " + std::to_string(MAX_LINE_BYTES) +
-               " bytes is refused whole");
+      sendInfo("a line of more than " + std::to_string(MAX_LINE_BYTES) + " bytes is refused whole");
       continue;
     }
     line = std::move(next.text);
@@ -340,14 +341,31 @@ int isMoveText(std::string_view text) {
   return text.size() == 4 || std::string_view("nbrq").find(text[4]) != std::string_view::npos;
 }
 
+// The most undo records a "position" line leaves in use: the search then
+// still has one for each of its plies, and the game-end check one more.
+constexpr int KEPT_RECORDS = UNDO_STACK_SIZE - MAX_PLY - 2;
+
+// Makes room in the game record, which an interface fills by sending the
+// whole game on every move. Only positions since the last capture or pawn
+// move can occur again, and the repetition count reads no record older than
+// the one of that move, so every record before it is dropped. When even that
+// part is too long, its newest part is kept; returns 1 when repetitions
+// further back are then lost.
+int makeRoomInRecord() {
+  int kept = std::min(undoCount, fiftyCount + 1);
+  const int lost = kept > KEPT_RECORDS - 1;
+  if (lost) kept = KEPT_RECORDS - 1;
+  std::memmove(undoStack, undoStack + (undoCount - kept), sizeof undoStack[0] * kept);
+  undoCount = kept;
+  return lost;
+}
+
 // Makes one move of a "position" line; 0 with a reason in why when refused.
 // A promotion must name its piece, and only a promotion may.
 int playListedMove(std::string_view text, std::string& why) {
   refreshRootMoves();
   if (!isMoveText(text)) {
     why = "not a move: ";
-  } else if (!gameRecordHasRoom()) {
-    why = "the game is too long for the engine's record at ";
   } else if (!playTypedMove(std::string(text).c_str(), LETTERS_LOWERCASE)) {
     why = "illegal move: ";
   } else {
@@ -391,10 +409,12 @@ void setPosition(const Words& words) {
     }
   }
   std::string why;
+  int repetitionsLost = 0;
   if (next < words.size() && words[next] != "moves") {
     why = "expected moves, not " + echoed(words[next]);
   } else {
     for (++next; next < words.size(); ++next) {
+      if (undoCount >= KEPT_RECORDS && makeRoomInRecord()) repetitionsLost = 1;
       if (!playListedMove(words[next], why)) break;
     }
   }
@@ -403,6 +423,9 @@ void setPosition(const Words& words) {
     sendInfo(why + "; the position stays as it was");
     return;
   }
+  if (repetitionsLost)
+    sendInfo("the game since the last capture or pawn move is longer than the engine's record of " +
+             std::to_string(KEPT_RECORDS - 1) + " plies; repetitions further back are not seen");
   refreshRootMoves();
 }
 
