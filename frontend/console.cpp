@@ -14,18 +14,20 @@
 // The end of input ends the program without a word.
 #include "frontend/console.h"
 
+#include <cinttypes>
 #include <cstdio>
 #include <cstring>
 
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/position.h"
-#include "frontend/gameend.h"
 #include "frontend/engine_turn.h"
+#include "frontend/gameend.h"
 #include "frontend/input.h"
 #include "frontend/notation.h"
 #include "frontend/xboard.h"
 #include "search/driver.h"
+#include "search/limits.h"
 
 namespace {
 
@@ -43,6 +45,16 @@ void afterMove() {
   reportGameEnd();
 }
 
+void printTableHeader() { std::fputs("depth      nodes  score  pvList\n", stdout); }
+
+// Flushed, so that whoever watches sees each iteration as it completes.
+void printTableLine(const IterationReport& report) {
+  std::printf("%3d  %9" PRId64 "  %5d ", report.depth, report.nodes, report.score);
+  for (int j = 0; j < report.lineLength; ++j) std::printf(" %s", formatMove(report.line[j]));
+  std::fputs("\n", stdout);
+  std::fflush(stdout);
+}
+
 void printBanner() {
   std::fputs("\n\n", stdout);
   std::fputs("Quorvex Computer Chess Complete Project\n\n", stdout);
@@ -51,6 +63,8 @@ void printBanner() {
 }
 
 }  // namespace
+
+const SearchReporter consoleReporter = {printTableHeader, printTableLine};
 
 int runConsole() {
   char token[INPUT_BUFFER_SIZE];
@@ -64,7 +78,7 @@ int runConsole() {
 
   for (;;) {
     if (engineSide == sideToMove) {
-      Move move = thinkOfMove(OUTPUT_CONSOLE);
+      Move move = thinkOfMove(&consoleReporter);
       if (move == 0) {
         std::fputs("(no legal moves)\n", stdout);
         engineSide = EMPTY;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "board/types.h"
+#include "search/driver.h"
 
 // 2^25 ms, about nine hours: in practice no limit, so the depth limit binds.
 inline constexpr int NO_TIME_LIMIT = 33554432;
@@ -14,8 +15,8 @@ inline constexpr int FULL_DEPTH = 32;
 // report's trial move one more.
 int gameRecordHasRoom();
 
-// One think with the given output mode; the move the engine is to play, or 0.
+// One think, shown by reporter (null for none); the move the engine is to play, or 0.
 // The root list is generated afresh after a think that leaves no move (the
 // search leaves it reordered), and a think cut short by its clock before any
 // root move was scored still yields the first legal root move.
-Move thinkOfMove(int outputMode);
+Move thinkOfMove(const SearchReporter* reporter);

@@ -50,8 +50,9 @@
 #include "board/position.h"
 #include "frontend/engine_turn.h"
 #include "frontend/notation.h"
-#include "search/clock.h"
+#include "frontend/uci_info.h"
 #include "search/driver.h"
+#include "search/limits.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ constexpr int INFINITE_TIME = std::numeric_limits<int>::max();
 constexpr std::int64_t NO_NODE_LIMIT = std::numeric_limits<std::int64_t>::max();
 
 // What the input thread and the main thread share, all guarded by inputLock.
-// stopRequested (search/clock.h) is set under the same lock, so that the main
+// stopRequested (search/limits.h) is set under the same lock, so that the main
 // thread, clearing it as a think begins, can see every stop already queued.
 std::mutex inputLock;
 std::condition_variable inputArrived;
@@ -429,7 +430,7 @@ int think(const Words& words) {
   const GoRequest request = readGoRequest(words);
   setLimits(request);
   beginThink(request.infinite);
-  const Move move = thinkOfMove(OUTPUT_UCI);
+  const Move move = thinkOfMove(&uciInfoReporter);
   const int stopped = stopRequested.load() != 0;
   const int quit = request.infinite && !stopped ? waitForStop() : 0;
   // Over before bestmove goes out: an "isready" sent after it must queue up

@@ -21,6 +21,7 @@
 // The end of input ends the loop.
 #include "frontend/xboard.h"
 
+#include <cinttypes>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -28,11 +29,12 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/position.h"
-#include "frontend/gameend.h"
 #include "frontend/engine_turn.h"
+#include "frontend/gameend.h"
 #include "frontend/input.h"
 #include "frontend/notation.h"
 #include "search/driver.h"
+#include "search/limits.h"
 
 namespace {
 
@@ -40,6 +42,15 @@ void afterMove() {
   searchPly = 0;
   generateMoves();
   reportGameEnd();
+}
+
+// Flushed at once: the interface shows each line as it arrives.
+void printPostLine(const IterationReport& report) {
+  std::printf("%d %d %d %" PRId64, report.depth, report.score, report.elapsedMillis / 10,
+              report.nodes);
+  for (int j = 0; j < report.lineLength; ++j) std::printf(" %s", formatMove(report.line[j]));
+  std::fputs("\n", stdout);
+  std::fflush(stdout);
 }
 
 // "white" and "black": the pieces stay, the record of played moves is
@@ -80,10 +91,12 @@ void readClock(const char* line) {
 
 }  // namespace
 
+const SearchReporter xboardPostReporter = {nullptr, printPostLine};
+
 void runXboardMode() {
   char line[INPUT_BUFFER_SIZE];
   char word[INPUT_BUFFER_SIZE];
-  int postMode = OUTPUT_NONE;
+  const SearchReporter* post = nullptr;  // silent until "post"
 
   // A GUI may send an interrupt to a program it believes to be thinking.
   std::signal(SIGINT, SIG_IGN);
@@ -94,7 +107,7 @@ void runXboardMode() {
 
   for (;;) {
     if (engineSide == sideToMove) {
-      Move move = thinkOfMove(postMode);
+      Move move = thinkOfMove(post);
       if (move == 0) {
         engineSide = EMPTY;
         continue;
@@ -136,9 +149,9 @@ void runXboardMode() {
     } else if (std::strcmp(word, "go") == 0) {
       engineSide = sideToMove;
     } else if (std::strcmp(word, "post") == 0) {
-      postMode = OUTPUT_XBOARD;
+      post = &xboardPostReporter;
     } else if (std::strcmp(word, "nopost") == 0) {
-      postMode = OUTPUT_NONE;
+      post = nullptr;
     } else if (gameRecordHasRoom() && playTypedMove(line, LETTERS_LOWERCASE)) {
       afterMove();
     } else {

@@ -17,10 +17,6 @@ std::int64_t nodeCount;
 
 namespace {
 
-// A side mated at ply p scores p - MATE_SCORE, so nearer mates lie further
-// from 0.
-constexpr int MATE_SCORE = 10000;
-
 // The deepest node; at it no list is generated, so every per-ply table stays
 // within its 32 entries.
 constexpr int DEEPEST_PLY = 31;

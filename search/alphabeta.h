@@ -6,6 +6,14 @@
 
 #include "board/types.h"
 
+// A side mated at ply p scores p - MATE_SCORE, so nearer mates lie further
+// from 0.
+inline constexpr int MATE_SCORE = 10000;
+
+// A root score beyond this is a mate for one side: the deepest mate the
+// search can see lies at ply 31, well inside it.
+inline constexpr int MATE_FOUND = 9000;
+
 extern Move pvList[32][32];
 extern int pvLength[32];
 

@@ -4,12 +4,11 @@
 #include <cstdint>
 
 #include "search/alphabeta.h"
+#include "search/limits.h"
 
 int startTime;
 int stopTime;
 int searchAborted;
-std::atomic<int> stopRequested{0};
-std::int64_t nodeLimit = INT64_MAX;
 
 namespace {
 

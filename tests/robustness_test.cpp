@@ -29,6 +29,7 @@
 #include "search/alphabeta.h"
 #include "search/clock.h"
 #include "search/driver.h"
+#include "search/limits.h"
 #include "tests/board_fixture.h"
 #include "tests/fuzz/harness.h"
 
@@ -472,7 +473,7 @@ TEST(MoveStackCapacity, SearchThatOverflowsLeavesThePositionIntact) {
   timeLimit = 33554432;
   nodeLimit = 60000;
   // The loops' own way to think: a think cut short still yields a move.
-  const Move chosen = thinkOfMove(OUTPUT_NONE);
+  const Move chosen = thinkOfMove(nullptr);
   depthLimit = savedDepth;
   timeLimit = savedTime;
   nodeLimit = savedNodes;

@@ -12,6 +12,7 @@
 #include "search/alphabeta.h"
 #include "search/clock.h"
 #include "search/driver.h"
+#include "search/limits.h"
 #include "tools/arguments.h"
 #include "tools/commands.h"
 
@@ -69,7 +70,7 @@ int runBenchCommand(int argc, char** argv) {
     timeLimit = UNLIMITED_TIME;
 
     const int start = currentMillis();
-    findBestMove(OUTPUT_NONE);
+    findBestMove(nullptr);
     const int millis = elapsedMillis(start);
 
     std::printf("position %2d  nodes %12" PRId64 "  time %7d ms\n", i + 1, nodeCount, millis);

@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "frontend/notation.h"
+#include "board/move.h"
+#include "frontend/console.h"
 #include "search/alphabeta.h"
 #include "search/driver.h"
+#include "search/limits.h"
 #include "tools/arguments.h"
 #include "tools/commands.h"
 
@@ -27,7 +29,7 @@ int runSearchCommand(int argc, char** argv) {
   if (setupPositionFromArguments(argc - 1, argv + 1) == 0) return usage();
   depthLimit = depth;
   timeLimit = UNLIMITED_TIME;
-  findBestMove(OUTPUT_CONSOLE);
+  findBestMove(&consoleReporter);
   std::printf("bestmove %s\n", pvList[0][0] != 0 ? formatMove(pvList[0][0]) : "none");
   return 0;
 }
