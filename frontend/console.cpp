@@ -31,8 +31,6 @@
 
 namespace {
 
-constexpr int DEFAULT_DEPTH = 6;
-
 // The root list is generated afresh after every move and take-back, before
 // the typed-move rule or the game-end report reads it.
 void refreshRootMoves() {
@@ -73,8 +71,7 @@ int runConsole() {
   printBanner();
   setupStartPosition();
   generateMoves();
-  timeLimit = NO_TIME_LIMIT;
-  depthLimit = DEFAULT_DEPTH;
+  setSearchDepth(DEFAULT_DEPTH);
 
   for (;;) {
     if (engineSide == sideToMove) {
@@ -101,15 +98,9 @@ int runConsole() {
     } else if (std::strcmp(token, "off") == 0) {
       engineSide = EMPTY;
     } else if (std::strcmp(token, "st") == 0) {
-      if (readInteger(&number)) {
-        depthLimit = FULL_DEPTH;
-        timeLimit = saturatingProduct(number, 1000);
-      }
+      if (readInteger(&number)) setMoveTime(saturatingProduct(number, 1000));
     } else if (std::strcmp(token, "sd") == 0) {
-      if (readInteger(&number)) {
-        depthLimit = number;
-        timeLimit = NO_TIME_LIMIT;
-      }
+      if (readInteger(&number)) setSearchDepth(number);
     } else if (std::strcmp(token, "undo") == 0) {
       if (undoCount == 0) continue;
       engineSide = EMPTY;

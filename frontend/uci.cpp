@@ -56,7 +56,6 @@
 
 namespace {
 
-constexpr int DEFAULT_DEPTH = 6;
 // A game clock with no "movestogo" is spent as if this many moves remained.
 constexpr int DEFAULT_MOVES_TO_GO = 30;
 // Left on the clock for the pipe, the interface and the last clock poll.
@@ -395,20 +394,20 @@ int clockTimeLimit(int remaining, int increment, int movesToGo) {
 
 void setLimits(const GoRequest& request) {
   // Only the mover's own clock counts; the opponent's alone is no limit.
+  // A think bounded some other way runs as deep as it may; a depth given as
+  // well still ends it there.
   const int hasClock = request.clock[sideToMove] >= 0;
-  const int bounded =
-      request.infinite || request.moveTime >= 0 || hasClock || request.nodes != NO_NODE_LIMIT;
-  depthLimit = request.depth > 0 ? request.depth : bounded ? FULL_DEPTH : DEFAULT_DEPTH;
   if (request.infinite) {
-    timeLimit = INFINITE_TIME;
+    setMoveTime(INFINITE_TIME);
   } else if (request.moveTime >= 0) {
-    timeLimit = request.moveTime;
+    setMoveTime(request.moveTime);
   } else if (hasClock) {
-    timeLimit =
-        clockTimeLimit(request.clock[sideToMove], request.increment[sideToMove], request.movesToGo);
+    setMoveTime(clockTimeLimit(request.clock[sideToMove], request.increment[sideToMove],
+                               request.movesToGo));
   } else {
-    timeLimit = NO_TIME_LIMIT;
+    setSearchDepth(request.nodes != NO_NODE_LIMIT ? FULL_DEPTH : DEFAULT_DEPTH);
   }
+  if (request.depth > 0) depthLimit = request.depth;
   nodeLimit = request.nodes;
 }
 

@@ -69,15 +69,13 @@ void giveMoveTo(int side) {
 void readTimeLimit(const char* line) {
   int seconds = 0;
   if (!scanCommandInteger(line, "st", &seconds)) return;
-  depthLimit = FULL_DEPTH;
-  timeLimit = saturatingProduct(seconds, 1000);
+  setMoveTime(saturatingProduct(seconds, 1000));
 }
 
 void readDepthLimit(const char* line) {
   int depth = 0;
   if (!scanCommandInteger(line, "sd", &depth)) return;
-  depthLimit = depth;
-  timeLimit = NO_TIME_LIMIT;
+  setSearchDepth(depth);
 }
 
 // The interface's clock for the engine, in centiseconds; a thirtieth of it is
@@ -85,8 +83,7 @@ void readDepthLimit(const char* line) {
 void readClock(const char* line) {
   int centiseconds = 0;
   if (!scanCommandInteger(line, "time", &centiseconds)) return;
-  depthLimit = FULL_DEPTH;
-  timeLimit = saturatingProduct(centiseconds, 10) / 30;
+  setMoveTime(saturatingProduct(centiseconds, 10) / 30);
 }
 
 }  // namespace

@@ -12,6 +12,16 @@ extern int searchAborted;
 // Wall-clock milliseconds, wrapping modulo 2^32; only differences carry meaning.
 int currentMillis();
 
+// Readings wrap every 49.7 days, so they are compared only by their
+// difference, and a deadline is a reading plus a span, both taken modulo
+// 2^32; unsigned arithmetic keeps that free of signed overflow.
+int clockDifference(int later, int earlier);
+int clockSum(int reading, int millis);
+
+// Starts the clock of a think: startTime now, stopTime millis later. A limit
+// of 0 or less ends the think at its first poll.
+void startClock(int millis);
+
 // Returns while the deadline has not passed, no stop is requested and the
 // node budget is not spent; otherwise sets searchAborted and
 // throws SearchTimeout.

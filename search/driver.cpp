@@ -1,7 +1,5 @@
 #include "search/driver.h"
 
-#include <algorithm>
-#include <cstdint>
 #include <cstring>
 
 #include "board/makemove.h"
@@ -16,15 +14,6 @@ namespace {
 
 constexpr int ROOT_WINDOW = 10000;
 
-// Clock readings wrap modulo 2^32; summing and differencing in unsigned
-// arithmetic keeps the deadline exact across the wrap and free of overflow.
-int wrappingSum(int a, int b) {
-  return static_cast<int>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
-int wrappingDifference(int later, int earlier) {
-  return static_cast<int>(static_cast<std::uint32_t>(later) - static_cast<std::uint32_t>(earlier));
-}
-
 // Nothing learnt in one think may carry into the next.
 void clearSearchTables() {
   std::memset(pvList, 0, sizeof pvList);
@@ -36,17 +25,14 @@ void clearSearchTables() {
 // someone is listening.
 void reportIteration(const SearchReporter* reporter, int depth, int score) {
   if (reporter == nullptr || reporter->iterationCompleted == nullptr) return;
-  const IterationReport report{depth,     score,     wrappingDifference(currentMillis(), startTime),
+  const IterationReport report{depth,     score,     clockDifference(currentMillis(), startTime),
                                nodeCount, pvList[0], pvLength[0]};
   reporter->iterationCompleted(report);
 }
 
 // The iterations of one think; may be left at any node by SearchTimeout.
 void deepen(const SearchReporter* reporter) {
-  // A limit of 0 or less must end the think at its first poll; clamping keeps
-  // a limit near INT32_MIN from wrapping the deadline into the far future.
-  startTime = currentMillis();
-  stopTime = wrappingSum(startTime, std::max(timeLimit, 0));
+  startClock(timeLimit);
 
   searchPly = 0;
   clearSearchTables();

@@ -7,6 +7,16 @@
 #include <atomic>
 #include <cstdint>
 
+#include "board/position.h"
+
+// 2^25 ms, about nine hours: in practice no limit, so the depth limit binds.
+inline constexpr int NO_TIME_LIMIT = 33554432;
+// The iterations of a think when nothing else is asked for.
+inline constexpr int DEFAULT_DEPTH = 6;
+// The depth limit of a think bounded by time: the search's per-ply tables
+// hold MAX_PLY plies, so no iteration could go deeper.
+inline constexpr int FULL_DEPTH = MAX_PLY;
+
 extern int timeLimit;   // milliseconds allowed for one think
 extern int depthLimit;  // depth of the last iteration
 
@@ -18,3 +28,9 @@ extern std::int64_t nodeLimit;
 // from another thread (an input reader that hears "stop" while the engine
 // thinks); the caller clears it before a think it wants to run.
 extern std::atomic<int> stopRequested;
+
+// The two ways a player bounds a think, each setting the pair of limits: a
+// time per move lets the iterations run as deep as the tables allow, and a
+// depth lifts the time limit.
+void setMoveTime(int millis);
+void setSearchDepth(int depth);

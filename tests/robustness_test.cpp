@@ -469,8 +469,7 @@ TEST(MoveStackCapacity, SearchThatOverflowsLeavesThePositionIntact) {
   std::fill(moveStack, moveStack + MOVE_STACK_SIZE, MoveEntry{0, 0});
   searchPly = 0;
   generateMoves();
-  depthLimit = 32;
-  timeLimit = 33554432;
+  setSearchDepth(FULL_DEPTH);
   nodeLimit = 60000;
   // The loops' own way to think: a think cut short still yields a move.
   const Move chosen = thinkOfMove(nullptr);

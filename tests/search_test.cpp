@@ -87,8 +87,7 @@ class SearchTest : public ::testing::Test {
     undoCount = 0;
   }
   static void restoreLimits() {
-    timeLimit = 33554432;
-    depthLimit = 6;
+    setSearchDepth(DEFAULT_DEPTH);
     nodeLimit = INT64_MAX;
     stopRequested = 0;
   }
@@ -99,7 +98,7 @@ class SearchTest : public ::testing::Test {
     followingPv = 0;
     // The searches called directly poll the clock too; give them a deadline
     // far ahead instead of whatever an earlier think left.
-    stopTime = static_cast<int>(static_cast<std::uint32_t>(currentMillis()) + 3600000u);
+    stopTime = clockSum(currentMillis(), 3600000);
   }
 };
 
@@ -457,9 +456,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(AbortCase{"TimeLimitZero", 0, 0, INT64_MAX, 1024},
                       AbortCase{"TimeLimitNegative", -1, 0, INT64_MAX, 1024},
                       AbortCase{"TimeLimitMinimum", INT32_MIN, 0, INT64_MAX, 1024},
-                      AbortCase{"StopRequested", 33554432, 1, INT64_MAX, 1024},
+                      AbortCase{"StopRequested", NO_TIME_LIMIT, 1, INT64_MAX, 1024},
                       // The budget is looked at only when the clock is polled.
-                      AbortCase{"NodeLimit", 33554432, 0, 3000, 3072}),
+                      AbortCase{"NodeLimit", NO_TIME_LIMIT, 0, 3000, 3072}),
     [](const ::testing::TestParamInfo<AbortCase>& info) { return info.param.name; });
 
 TEST_F(SearchTest, AbortInTheFirstIterationLeavesNoMove) {
@@ -517,10 +516,6 @@ TEST_F(SearchTest, ThinkAfterResetRepeatsExactly) {
 
 // --- Clock ------------------------------------------------------------------
 
-int wrappingAdd(int reading, int millis) {
-  return static_cast<int>(static_cast<std::uint32_t>(reading) + static_cast<std::uint32_t>(millis));
-}
-
 TEST(ClockTest, ReadsWallClockMillisecondsModulo32Bits) {
   timeval now;
   gettimeofday(&now, nullptr);
@@ -550,7 +545,7 @@ class CheckClockTest : public ::testing::TestWithParam<ClockCase> {
 
 TEST_P(CheckClockTest, AbortsOnlyWhenDue) {
   const ClockCase& c = GetParam();
-  stopTime = wrappingAdd(currentMillis(), c.deadlineFromNow);
+  stopTime = clockSum(currentMillis(), c.deadlineFromNow);
   stopRequested = c.stop;
   nodeCount = c.nodes;
   nodeLimit = c.limit;

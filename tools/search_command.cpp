@@ -13,9 +13,6 @@
 
 namespace {
 
-// The console's default: long enough that only the depth ends the think.
-constexpr int UNLIMITED_TIME = 33554432;
-
 int usage() {
   std::fprintf(stderr, "usage: quorvex-tools search DEPTH [FEN]\n");
   return 2;
@@ -27,8 +24,7 @@ int runSearchCommand(int argc, char** argv) {
   int depth = 0;
   if (argc < 1 || parseNumber(argv[0], 0, INT32_MAX, &depth) == 0) return usage();
   if (setupPositionFromArguments(argc - 1, argv + 1) == 0) return usage();
-  depthLimit = depth;
-  timeLimit = UNLIMITED_TIME;
+  setSearchDepth(depth);
   findBestMove(&consoleReporter);
   std::printf("bestmove %s\n", pvList[0][0] != 0 ? formatMove(pvList[0][0]) : "none");
   return 0;
