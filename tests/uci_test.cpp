@@ -21,7 +21,8 @@ namespace {
 constexpr int STOP_BOUND_MS = 10000;
 
 const std::regex infoLine(
-    "info depth [0-9]+ score (cp -?[0-9]+|mate -?[0-9]+) time [0-9]+ nodes [0-9]+ nps [0-9]+"
+    "info depth [0-9]+ score (cp -?[0-9]+|mate -?[0-9]+)( lowerbound)? time [0-9]+ nodes [0-9]+ "
+    "nps [0-9]+"
     "( pv( [a-h][1-8][a-h][1-8][nbrq]?)+)?");
 
 std::string lastWord(const std::string& line) { return line.substr(line.rfind(' ') + 1); }
@@ -261,6 +262,39 @@ INSTANTIATE_TEST_SUITE_P(
                     Unknown{"Option", "setoption name Hash value 16", "setoption"},
                     Unknown{"Ponderhit", "ponderhit", "ponderhit"}),
     [](const testing::TestParamInfo<Unknown>& info) { return info.param.name; });
+
+struct CutShort {
+  const char* name;
+  const char* position;
+  const char* go;
+  bool extraLine;  // the iteration cut short found another move, shown as a lower bound
+};
+
+void PrintTo(const CutShort& c, std::ostream* out) { *out << c.name; }
+
+class UciCutShort : public Uci, public testing::WithParamInterface<CutShort> {};
+
+// The last thinking line shows the move played, also when the think ends in
+// the middle of an iteration that has found a better one. A node budget ends
+// the think at the same node on every run.
+TEST_P(UciCutShort, LastThinkingLineShowsTheMovePlayed) {
+  const std::vector<std::string> lines = think(GetParam().position, GetParam().go);
+  ASSERT_GE(lines.size(), 2u);
+  const std::string& last = lines[lines.size() - 2];
+  EXPECT_TRUE(std::regex_match(last, infoLine)) << last;
+  EXPECT_EQ(lastWord(lines.back()), firstPvMove(lines)) << joined(lines);
+  EXPECT_EQ(joined(lines).find(" lowerbound ") != std::string::npos, GetParam().extraLine)
+      << joined(lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Thinks, UciCutShort,
+    testing::Values(
+        CutShort{"NewMoveInTheLastIteration", "position startpos moves e2e4", "go nodes 5000",
+                 true},
+        CutShort{"SameMoveInTheLastIteration", "position startpos", "go nodes 2000", false},
+        CutShort{"EveryIterationComplete", "position startpos moves e2e4", "go depth 3", false}),
+    [](const testing::TestParamInfo<CutShort>& info) { return info.param.name; });
 
 // An argument that is not understood is said, and the think runs on the rest.
 TEST_F(Uci, GoArgumentsNotUnderstoodStillThink) {
