@@ -1,12 +1,14 @@
 # Convenience wrapper around CMake and CTest.
 #   make run    build the optimised engine and start it
 #   make test   build and run every test: the optimised build (warnings as
-#               errors, deep perft included), the sanitizer build, and the fuzzers
+#               errors, deep perft included), the sanitizer build, the UCI
+#               tests under ThreadSanitizer, and the fuzzers
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
+TSAN_BUILD ?= build-tsan
 
-.PHONY: all build run test test-release test-sanitize fuzz clean
+.PHONY: all build run test test-release test-sanitize test-tsan fuzz clean
 
 all: build
 
@@ -19,7 +21,7 @@ run:
 	cmake --build $(BUILD) -j $(JOBS) --target quorvex
 	./$(BUILD)/quorvex
 
-test: test-release test-sanitize fuzz
+test: test-release test-sanitize test-tsan fuzz
 
 test-release:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DQUORVEX_WERROR=ON -DQUORVEX_REQUIRE_GTEST=ON >/dev/null
@@ -32,8 +34,16 @@ test-sanitize:
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS) -LE 'deep|script'
 
+# The UCI program is the one with two threads: only its tests, the process
+# tests and the replayed interface conversations, run under ThreadSanitizer,
+# which instruments the program they start.
+test-tsan:
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUORVEX_TSAN=ON -DQUORVEX_NO_PIE=OFF -DQUORVEX_WERROR=ON -DQUORVEX_REQUIRE_GTEST=ON >/dev/null
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target quorvex-uci quorvex-tests
+	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) -L unit -R 'Uci|GuiReplay'
+
 fuzz:
 	@if [ -x tools/fuzz.sh ]; then tools/fuzz.sh; else echo "fuzz: no fuzz targets yet"; fi
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) build-fuzz
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TSAN_BUILD) build-fuzz

@@ -116,6 +116,13 @@ saveLogs() {
     } >"$root/tests/gui/$gui-$n.log"
     echo "record.sh: tests/gui/$gui-$n.log, $(grep -c '^>' "$root/tests/gui/$gui-$n.log") lines sent"
   done
+  # A logger whose interface ended it without closing its input would keep
+  # its engine waiting; its process id is in the name of its log.
+  for log in $(ls "$work/logs"); do
+    local pid=${log%.log}
+    pid=${pid#*-}
+    grep -qs uci_logger "/proc/$pid/cmdline" && kill "$pid" 2>/dev/null
+  done
   rm -rf "$work/logs"
   stopDisplay
 }
@@ -230,7 +237,10 @@ gnomeChessNewGame() {
   sleep 1
   step "Start"
   xdotool mousemove 353 28 click 1
-  sleep 5
+  sleep 3
+  # The first click after the dialog only brings the board back into focus.
+  xdotool mousemove $(squareCentre d5) click 1
+  sleep 1
 }
 
 gnomeChessQuit() {

@@ -23,17 +23,19 @@ def record(mark, line):
         log.write(mark + text)
 
 
+# The end of the interface's side, also when it talks through a terminal
+# whose far end has closed (PyChess does), ends the engine's input.
 def interfaceToEngine():
-    for line in sys.stdin.buffer:
-        record(b"> ", line)
-        try:
+    try:
+        for line in sys.stdin.buffer:
+            record(b"> ", line)
             child.stdin.write(line)
             child.stdin.flush()
-        except BrokenPipeError:
-            break
+    except OSError:
+        pass
     try:
         child.stdin.close()
-    except BrokenPipeError:
+    except OSError:
         pass
 
 
@@ -43,7 +45,7 @@ for line in child.stdout:
     try:
         sys.stdout.buffer.write(line)
         sys.stdout.buffer.flush()
-    except BrokenPipeError:
+    except OSError:
         break
 child.wait()
 record(b"# ", b"engine exited with status %d" % child.returncode)
