@@ -121,7 +121,8 @@ saveLogs() {
   for log in $(ls "$work/logs"); do
     local pid=${log%.log}
     pid=${pid#*-}
-    grep -qs uci_logger "/proc/$pid/cmdline" && kill "$pid" 2>/dev/null
+    # PyChess may have stopped it (SIGSTOP), so it is woken to hear the signal.
+    grep -qs uci_logger "/proc/$pid/cmdline" && kill "$pid" && kill -CONT "$pid"
   done
   rm -rf "$work/logs"
   stopDisplay
