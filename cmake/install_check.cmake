@@ -20,8 +20,11 @@ foreach(dir ${quorvexInstallDirs})
     message(FATAL_ERROR "cannot install into '${target}': '${existing}' is not a folder. "
       "Nothing was installed.")
   endif()
-  execute_process(COMMAND test -w "${existing}" RESULT_VARIABLE notWritable)
-  if(notWritable)
+  # A probe file, copied and removed: what the install itself would do.
+  set(probe "${existing}/.quorvex-install-probe")
+  file(COPY_FILE "${CMAKE_CURRENT_LIST_FILE}" "${probe}" RESULT copyFault)
+  file(REMOVE "${probe}")
+  if(copyFault)
     message(FATAL_ERROR "cannot install into '${target}': '${existing}' is not writable. "
       "Choose a prefix of your own (make install PREFIX=\$HOME/.local), stage the files "
       "with DESTDIR, or install as root. Nothing was installed.")

@@ -10,8 +10,8 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
 set(CPACK_PACKAGE_CONTACT "Quorvex developers <maintainers@users.noreply.c-seed-6b265437.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small chess engine for xboard and UCI interfaces")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "small chess engine for xboard and UCI interfaces
-Quorvex plays chess against you at a text prompt, or inside a chess GUI.
+# The summary above is the synopsis line; this is the text below it.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Quorvex plays chess against you at a text prompt, or inside a chess GUI.
 It checks every move against the rules (castling, en passant and
 promotion included), thinks by iterative-deepening alpha-beta search with
 a capture search, and announces checkmate, stalemate and draws by
