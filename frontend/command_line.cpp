@@ -46,3 +46,10 @@ int refuseArguments(int argc, char** argv, const char* program) {
   std::fprintf(stderr, "%s: too many arguments; try '%s --help'\n", program, program);
   return 2;
 }
+
+int runWithoutArguments(int argc, char** argv, const char* program, const char* usage,
+                        int (*run)()) {
+  if (argc <= 1) return run();
+  const int answered = answerStandardOption(argc, argv, program, usage);
+  return answered >= 0 ? answered : refuseArguments(argc, argv, program);
+}

@@ -8,6 +8,12 @@
 // argument and returns the exit status, 0; returns -1 for anything else.
 int answerStandardOption(int argc, char** argv, const char* program, const char* usage);
 
+// The whole command line of an engine program: with no arguments it runs
+// the program and returns its exit status; otherwise it answers "--help" and
+// "--version" or refuses the arguments.
+int runWithoutArguments(int argc, char** argv, const char* program, const char* usage,
+                        int (*run)());
+
 // Says on stderr that the word is an unknown argument or command (kind);
 // returns the exit status for that, 2.
 int refuseWord(const char* program, const char* kind, const char* word);

@@ -15,7 +15,5 @@ const char USAGE[] =
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 1) return runConsole();
-  const int answered = answerStandardOption(argc, argv, "quorvex", USAGE);
-  return answered >= 0 ? answered : refuseArguments(argc, argv, "quorvex");
+  return runWithoutArguments(argc, argv, "quorvex", USAGE, runConsole);
 }

@@ -13,7 +13,5 @@ const char USAGE[] =
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 1) return runUci();
-  const int answered = answerStandardOption(argc, argv, "quorvex-uci", USAGE);
-  return answered >= 0 ? answered : refuseArguments(argc, argv, "quorvex-uci");
+  return runWithoutArguments(argc, argv, "quorvex-uci", USAGE, runUci);
 }
