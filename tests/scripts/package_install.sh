@@ -190,25 +190,23 @@ mkdir -p "$work/locked"
 chmod 755 "$work" "$work/locked"
 asUser=()
 if [ "$(id -u)" -eq 0 ]; then
-  if command -v setpriv >/dev/null 2>&1 && setpriv --reuid=65534 --regid=65534 --clear-groups true 2>/dev/null; then
-    asUser=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-  else
+  asUser=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  # nobody must be able to read the install script and the files it copies.
+  if ! command -v setpriv >/dev/null 2>&1 ||
+    ! "${asUser[@]}" test -r "$build/cmake_install.cmake" -a -r "$source_dir/cmake/install_check.cmake" 2>/dev/null; then
     asUser=(skip)
   fi
 else
   chmod 555 "$work/locked"
 fi
 if [ "${asUser[0]:-}" = skip ]; then
-  note "as root without setpriv the read-only prefix is not tried"
+  note "as root, without setpriv or a build tree that the user nobody can read, the read-only prefix is not tried"
 elif "${asUser[@]}" cmake --install "$build" --prefix "$work/locked/prefix" >"$log" 2>&1; then
   fail "an install into a read-only prefix succeeded"
-elif grep -q "is not writable" "$log"; then
-  [ -e "$work/locked/prefix" ] && fail "a refused install into a read-only prefix left $(find "$work/locked/prefix" | head -n 3)"
-elif grep -q "Permission denied" "$log" && ! grep -q "Nothing was installed" "$log"; then
-  # nobody could not even read the build tree: nothing was tried.
-  note "user nobody cannot read the build tree: the read-only prefix is not tried"
-else
+elif ! grep -q "is not writable" "$log"; then
   fail "a read-only prefix gets no clear message: $(tail -n 3 "$log")"
+elif [ -e "$work/locked/prefix" ]; then
+  fail "a refused install into a read-only prefix left $(find "$work/locked/prefix" | head -n 3)"
 fi
 chmod 755 "$work/locked"
 
