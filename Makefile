@@ -3,12 +3,17 @@
 #   make test   build and run every test: the optimised build (warnings as
 #               errors, deep perft included), the sanitizer build, the UCI
 #               tests under ThreadSanitizer, and the fuzzers
+#   make install   install the optimised build under PREFIX (default /usr/local),
+#                  staged below DESTDIR when given
+#   make package   build the Debian package build/quorvex_VERSION_ARCH.deb
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 TSAN_BUILD ?= build-tsan
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: all build run test test-release test-sanitize test-tsan fuzz clean
+.PHONY: all build run test test-release test-sanitize test-tsan fuzz install package clean
 
 all: build
 
@@ -44,6 +49,12 @@ test-tsan:
 
 fuzz:
 	@if [ -x tools/fuzz.sh ]; then tools/fuzz.sh; else echo "fuzz: no fuzz targets yet"; fi
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TSAN_BUILD) build-fuzz
