@@ -256,6 +256,7 @@ async function changeEngineSide() {
 
 async function loadSetup(event) {
   event.preventDefault();
+  clearAlert();
   const fen = $("setup-fen").value.trim();
   const moveText = $("setup-moves").value.trim();
   const moves = moveText === "" ? [] : moveText.split(/\s+/);
@@ -334,12 +335,12 @@ function pgnText() {
     ["Result", resultScore()],
   ];
   if (game.fen !== "") headers.push(["SetUp", "1"], ["FEN", game.fen]);
-  let text = headers.map(([key, value]) => `[${key} "${value}"]`).join("\n") + "\n\n";
   if (chess) {
-    const body = chess.pgn({ maxWidth: 79 }).replace(/^(\[.*\]\n)*\n?/, "");
-    return `${text}${body === "" ? "" : body + " "}${resultScore()}\n`;
+    for (const [key, value] of headers) chess.setHeader(key, value);
+    return `${chess.pgn({ maxWidth: 79 })}\n`;
   }
   // chess.js could not follow the game: the moves in coordinates.
+  let text = headers.map(([key, value]) => `[${key} "${value}"]`).join("\n") + "\n\n";
   const startsWithBlack = startingSide() === "b";
   const parts = san.map((move, i) => {
     const ply = i + (startsWithBlack ? 1 : 0);
@@ -415,27 +416,24 @@ function statusText() {
   return engineToMove() ? `${side} to move (Quorvex).` : `${side} to move.`;
 }
 
+// The moves in standard notation with their numbers, as a PGN writes them.
 function renderMoves() {
   const { san } = notationGame(game.fen, game.moves);
   const startsWithBlack = startingSide() === "b";
-  const list = $("moves");
-  const items = [];
-  let item = null;
+  const parts = [];
   san.forEach((move, i) => {
     const ply = i + (startsWithBlack ? 1 : 0);
-    if (ply % 2 === 0 || item === null) {
-      item = document.createElement("li");
-      item.value = Math.floor(ply / 2) + 1;
-      if (ply % 2 === 1) item.append("… ");
-      items.push(item);
-    }
+    const number = Math.floor(ply / 2) + 1;
+    if (ply % 2 === 0) parts.push(`${number}.`);
+    else if (i === 0) parts.push(`${number}…`);
     const span = document.createElement("span");
     span.className = "move";
     span.dataset.coordinates = game.moves[i];
     span.textContent = move;
-    item.append(span, " ");
+    parts.push(span);
   });
-  list.replaceChildren(...items);
+  const list = $("moves");
+  list.replaceChildren(...parts.flatMap((part) => [part, " "]));
   list.scrollTop = list.scrollHeight;
 }
 
@@ -535,6 +533,7 @@ function boardInput(event) {
 // A move typed in coordinates or standard notation; the engine decides.
 function typedMove(event) {
   event.preventDefault();
+  clearAlert();
   const input = $("move-input");
   const text = input.value.trim();
   if (text === "") return;
