@@ -2,11 +2,13 @@
 #   make run    build the optimised engine and start it
 #   make test   build and run every test: the optimised build (warnings as
 #               errors, deep perft included), the sanitizer build, and the fuzzers
+#   make web    build the browser page into build-web/ (emscripten and npm)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
+WEB_BUILD ?= build-web
 
-.PHONY: all build run test test-release test-sanitize fuzz clean
+.PHONY: all build run test test-release test-sanitize fuzz web clean
 
 all: build
 
@@ -35,5 +37,9 @@ test-sanitize:
 fuzz:
 	@if [ -x tools/fuzz.sh ]; then tools/fuzz.sh; else echo "fuzz: no fuzz targets yet"; fi
 
+# The page's own test runs in the release pass of make test (tests/scripts/web_page.sh).
+web:
+	JOBS=$(JOBS) bash web/build.sh $(WEB_BUILD)
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) build-fuzz
+	rm -rf $(BUILD) $(SANITIZE_BUILD) build-fuzz $(WEB_BUILD)

@@ -8,6 +8,7 @@ set -euo pipefail
 
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:-$source_dir/build-web}
+mkdir -p "$out" && out=$(cd "$out" && pwd)
 jobs=${JOBS:-4}
 
 if ! command -v em++ >/dev/null 2>&1; then
