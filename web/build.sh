@@ -41,7 +41,7 @@ sources+=(tools/bench_command.cpp tools/arguments.cpp web/engine_entry.cpp)
 
 # Exceptions carry the search's time-out: WebAssembly's own exception
 # handling keeps their cost off the search's ordinary path.
-flags=(-std=c++20 -O3 -fwasm-exceptions -Wall -Wextra -Wpedantic -Werror -I"$source_dir")
+flags=(-std=c++20 -O3 -flto -fwasm-exceptions -Wall -Wextra -Wpedantic -Werror -I"$source_dir")
 objects=$(mktemp -d)
 trap 'rm -rf "$objects"' EXIT
 printf '%s\n' "${sources[@]}" |
@@ -49,7 +49,7 @@ printf '%s\n' "${sources[@]}" |
     em++ "$@" -c "$source" -o "$out/$(echo "$source" | tr / _).o"' _ "$objects" {} "${flags[@]}"
 
 exported=_webSetGame,_webMessage,_webPlayMove,_webLegalMoves,_webBoard,_webReportGameEnd,_webThink,_webBench
-em++ -O3 -fwasm-exceptions "$objects"/*.o -o "$objects/engine.js" \
+em++ -O3 -flto -fwasm-exceptions "$objects"/*.o -o "$objects/engine.js" \
   -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPORT_NAME=createQuorvexEngine -sENVIRONMENT=worker \
   -sFILESYSTEM=0 -sEXPORTED_FUNCTIONS="$exported" -sEXPORTED_RUNTIME_METHODS=ccall
 

@@ -164,8 +164,8 @@ EMSCRIPTEN_KEEPALIVE const char* webLegalMoves() {
       const Move move = moveStack[i].move;
       if (!playMove(move)) continue;
       undoMove();
-      length += std::snprintf(legalText + length, sizeof legalText - length, "%s ",
-                              formatMove(move));
+      length +=
+          std::snprintf(legalText + length, sizeof legalText - length, "%s ", formatMove(move));
     }
   }
   legalText[length] = '\0';

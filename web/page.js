@@ -22,7 +22,9 @@ const $ = (id) => document.getElementById(id);
 
 // The game as the engine holds it: the start FEN ("" for the initial
 // position), the moves played from it, and what the engine last said of it.
-const game = { fen: "", moves: [], board: "", legal: [], result: "" };
+// version counts the changes, so that a think started on one position is
+// never played on another.
+const game = { fen: "", moves: [], board: "", legal: [], result: "", version: 0 };
 
 const engine = {
   worker: null,
@@ -35,6 +37,17 @@ const engine = {
 
 let board = null;
 let selectedFrom = null;
+
+// The player's actions run one after another, each to its end, so that one
+// never acts on a game that another is still changing. A think is not waited
+// for: the actions that need it stopped stop it.
+let actions = Promise.resolve();
+function inTurn(action) {
+  return (...args) => {
+    actions = actions.then(() => action(...args)).catch((error) => showAlert(String(error)));
+    return actions;
+  };
+}
 
 // ---- The worker ----------------------------------------------------------
 
@@ -159,6 +172,7 @@ function takeGame(fen, moves, reply) {
   game.board = reply.board;
   game.legal = reply.legal;
   game.result = reply.result;
+  game.version += 1;
 }
 
 async function setGame(fen, moves) {
@@ -194,7 +208,7 @@ async function engineTurn() {
   const [kind, value] = $("strength").value.split(":");
   const limits =
     kind === "time" ? { depth: FULL_DEPTH, millis: Number(value) } : { depth: Number(value), millis: 0 };
-  const think = { iterations: [], moves: game.moves.length };
+  const think = { iterations: [], version: game.version };
   engine.think = think;
   clearThinking();
   render();
@@ -202,6 +216,10 @@ async function engineTurn() {
   if (engine.think !== think) return;
   engine.think = null;
   if (reply.type !== "bestmove") return;
+  if (think.version !== game.version) {
+    engineTurn();
+    return;
+  }
   if (reply.move === "") {
     showAlert("The engine found no move to play.");
     render();
@@ -254,9 +272,7 @@ async function changeEngineSide() {
   engineTurn();
 }
 
-async function loadSetup(event) {
-  event.preventDefault();
-  clearAlert();
+async function loadSetup() {
   const fen = $("setup-fen").value.trim();
   const moveText = $("setup-moves").value.trim();
   const moves = moveText === "" ? [] : moveText.split(/\s+/);
@@ -484,19 +500,21 @@ function playerMayMove() {
   return engine.ready && !engine.think && !gameOver() && !engineToMove();
 }
 
+const playerMove = inTurn(playMove);
+
 // Plays a move given as from, to and the promotion letter, if the engine lists
 // it; a pawn move to the last rank without a letter opens the chooser.
 function offerMove(from, to, promotion) {
   const candidates = game.legal.filter((move) => move.startsWith(from + to));
   if (candidates.length === 0) return false;
   if (candidates.length === 1) {
-    playMove(candidates[0]);
+    playerMove(candidates[0]);
     return true;
   }
   if (promotion) {
     const move = candidates.find((m) => m[4] === promotion);
     if (!move) return false;
-    playMove(move);
+    playerMove(move);
     return true;
   }
   board.showPromotionDialog(to, sideToMove() === "w" ? COLOR.white : COLOR.black, (result) => {
@@ -560,7 +578,7 @@ function typedMove(event) {
     offerMove(move.slice(0, 2), move.slice(2, 4), null);
     return;
   }
-  playMove(move);
+  playerMove(move);
 }
 
 async function start() {
@@ -584,16 +602,21 @@ async function start() {
   });
   board.enableMoveInput(boardInput);
 
-  $("new-game").addEventListener("click", newGame);
-  $("take-back").addEventListener("click", takeBack);
+  $("new-game").addEventListener("click", inTurn(newGame));
+  $("take-back").addEventListener("click", inTurn(takeBack));
   $("flip").addEventListener("click", () =>
     board.setOrientation(board.getOrientation() === COLOR.white ? COLOR.black : COLOR.white, true),
   );
-  $("move-now").addEventListener("click", moveNow);
+  $("move-now").addEventListener("click", inTurn(moveNow));
   $("download-pgn").addEventListener("click", downloadPgn);
-  $("engine-side").addEventListener("change", changeEngineSide);
+  $("engine-side").addEventListener("change", inTurn(changeEngineSide));
   $("move-form").addEventListener("submit", typedMove);
-  $("setup-form").addEventListener("submit", loadSetup);
+  const loadSetupInTurn = inTurn(loadSetup);
+  $("setup-form").addEventListener("submit", (event) => {
+    event.preventDefault();
+    clearAlert();
+    loadSetupInTurn();
+  });
 
   render();
   if (!(await startEngine())) return;

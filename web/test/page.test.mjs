@@ -296,6 +296,28 @@ describe("the page in Chromium", { skip }, () => {
     }
   });
 
+  test("Move now stops a long think and plays the move of the last iteration shown", async () => {
+    const { page, errors } = await openPage();
+    await waitReady(page);
+    await page.select("#strength", "time:10000");
+    await page.select("#engine-side", "w");
+    await page.waitForFunction(() => document.querySelectorAll("#thinking tbody tr").length >= 2);
+    await page.click("#move-now");
+    await waitMoves(page, 1);
+    const s = await state(page);
+    const lastLine = await page.$eval("#thinking tbody tr:last-child td:last-child", (cell) => cell.textContent);
+    assert.equal(new Chess().move(lastLine.split(" ")[0]).lan, s.moves[0]);
+    assert.equal(await text(page, "#status"), "Black to move.");
+    // The fresh worker goes on with the game.
+    await page.select("#strength", "depth:1");
+    const reply = s.legal[0];
+    await drag(page, reply.slice(0, 2), reply.slice(2, 4));
+    await waitMoves(page, 3);
+    assert.equal((await state(page)).moves[1], reply);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
   test("a move typed at the keyboard in standard notation", async () => {
     const { page, errors } = await openPage();
     await waitReady(page);
