@@ -453,13 +453,16 @@ function renderMoves() {
   list.scrollTop = list.scrollHeight;
 }
 
+// The last move's squares shaded, and while a piece is picked up, a dot on
+// each square it may go to. The frame markers are cm-chessboard's own, for
+// the square under the pointer.
 function renderMarkers() {
-  board.removeMarkers(MARKER_TYPE.frame);
+  board.removeMarkers(MARKER_TYPE.square);
   board.removeMarkers(MARKER_TYPE.dot);
   const last = game.moves[game.moves.length - 1];
   if (last) {
-    board.addMarker(MARKER_TYPE.frame, last.slice(0, 2));
-    board.addMarker(MARKER_TYPE.frame, last.slice(2, 4));
+    board.addMarker(MARKER_TYPE.square, last.slice(0, 2));
+    board.addMarker(MARKER_TYPE.square, last.slice(2, 4));
   }
   if (selectedFrom) {
     for (const move of game.legal)
