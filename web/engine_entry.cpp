@@ -4,6 +4,7 @@
 // rules are the library's: the legal moves are the generated moves that
 // playMove accepts, a move is played only by playMove, and the result lines
 // are reportGameEnd's own, captured by the worker from standard output.
+// Each completed iteration of a think goes to the worker as it is reported.
 #include <emscripten/emscripten.h>
 
 #include <cstdio>
@@ -11,13 +12,24 @@
 
 #include "board/fen.h"
 #include "board/makemove.h"
+#include "board/move.h"
 #include "board/movegen.h"
 #include "board/position.h"
 #include "frontend/engine_turn.h"
 #include "frontend/gameend.h"
-#include "frontend/notation.h"
 #include "search/driver.h"
+#include "search/limits.h"
 #include "tools/commands.h"
+
+// Hands one completed iteration to the worker script, which posts it to the
+// page at once, while the search goes on. Nodes travel as a double, exact
+// below 2^53.
+// clang-format off
+EM_JS(void, postIteration, (int depth, int score, int elapsedMillis, double nodes,
+                            const char* line), {
+  Module["onIteration"](depth, score, elapsedMillis, nodes, UTF8ToString(line));
+});
+// clang-format on
 
 namespace {
 
@@ -39,6 +51,9 @@ char message[MESSAGE_SIZE];
 char legalText[218 * 6 + 1];
 char boardText[FEN_SIZE];
 char bestMoveText[MOVE_TEXT_SIZE];
+// The line of one iteration in coordinates: at most 32 moves of six
+// characters with a blank after each.
+char lineText[32 * 7 + 1];
 
 void refreshRootMoves() {
   searchPly = 0;
@@ -101,6 +116,19 @@ int setUpGame(const char* fen, const char* moves) {
   }
   return 1;
 }
+
+void reportIteration(const IterationReport& report) {
+  int length = 0;
+  lineText[0] = '\0';
+  for (int j = 0; j < report.lineLength; ++j)
+    length += std::snprintf(lineText + length, sizeof lineText - length, j == 0 ? "%s" : " %s",
+                            formatMove(report.line[j]));
+  postIteration(report.depth, report.score, report.elapsedMillis, static_cast<double>(report.nodes),
+                lineText);
+}
+
+// The page's reporter: no header, and every iteration as data.
+constexpr SearchReporter webReporter = {nullptr, reportIteration};
 
 char pieceLetter(int square) {
   constexpr char letters[] = "PNBRQK";
@@ -204,15 +232,18 @@ EMSCRIPTEN_KEEPALIVE void webReportGameEnd() {
   std::fflush(stdout);
 }
 
-// One think under a depth and a time limit, printing the console's thinking
-// table. Returns the move chosen, in coordinates, or "" when there is none.
-// The position is not changed: the page plays the move it is given.
+// One think to a depth, or for millis milliseconds when millis is above 0,
+// reporting each completed iteration. Returns the move chosen, in coordinates,
+// or "" when there is none. The position is not changed: the page plays the
+// move it is given.
 EMSCRIPTEN_KEEPALIVE const char* webThink(int depth, int millis) {
   refreshRootMoves();
-  depthLimit = depth;
-  timeLimit = millis > 0 ? millis : NO_TIME_LIMIT;
-  const Move move = thinkOfMove(OUTPUT_CONSOLE);
-  std::fflush(stdout);
+  if (millis > 0)
+    setMoveTime(millis);
+  else
+    setSearchDepth(depth);
+  stopRequested.store(0);
+  const Move move = thinkOfMove(&webReporter);
   refreshRootMoves();
   std::snprintf(bestMoveText, sizeof bestMoveText, "%s", move != 0 ? formatMove(move) : "");
   return bestMoveText;

@@ -14,8 +14,6 @@ import { Chess } from "chess.js";
 
 // A worker that has not said it is ready by then is taken to have failed.
 const STARTUP_MILLIS = 20000;
-// The depth limit of a think bounded by time: the engine's tables hold 32 plies.
-const FULL_DEPTH = 32;
 const COORDINATE_MOVE = /^[a-h][1-8][a-h][1-8][qrbn]?$/;
 
 const $ = (id) => document.getElementById(id);
@@ -206,8 +204,7 @@ async function playMove(move) {
 async function engineTurn() {
   if (!engine.ready || engine.think || gameOver() || !engineToMove()) return;
   const [kind, value] = $("strength").value.split(":");
-  const limits =
-    kind === "time" ? { depth: FULL_DEPTH, millis: Number(value) } : { depth: Number(value), millis: 0 };
+  const limits = kind === "time" ? { depth: 0, millis: Number(value) } : { depth: Number(value), millis: 0 };
   const think = { iterations: [], version: game.version };
   engine.think = think;
   clearThinking();

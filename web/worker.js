@@ -7,6 +7,7 @@
 //   {type: "setGame", fen, moves}   -> "game"   (fen "" is the initial position)
 //   {type: "play", move}            -> "game"
 //   {type: "think", depth, millis}  -> "iteration"..., then "bestmove"
+//                                      (millis above 0 bounds it by time)
 //   {type: "bench", depth}          -> "bench"
 // Unasked: "ready" once the engine has started, "failed" if it cannot.
 //
@@ -20,13 +21,10 @@
 
 let engine = null;
 let printed = [];
-let onLine = null;
 
-// Everything the engine prints comes through here, a line at a time, while
-// the call that prints it is still running.
+// Everything the engine prints comes through here, a line at a time.
 function printLine(line) {
-  if (onLine) onLine(line);
-  else printed.push(line);
+  printed.push(line);
 }
 
 function takePrinted() {
@@ -59,36 +57,30 @@ function play(move) {
   return gameReply(ok, ok ? "" : engine.ccall("webMessage", "string", [], []));
 }
 
-// A line of the console's thinking table: depth, nodes, score, then the line.
-const TABLE_LINE = /^\s*(\d+)\s+(\d+)\s+(-?\d+)\s?(.*)$/;
+let onIteration = null;
+
+// Called by the engine for each completed iteration, from inside the think.
+function iterationCompleted(depth, score, millis, nodes, line) {
+  if (onIteration) onIteration({ depth, score, millis, nodes, pv: line === "" ? [] : line.split(" ") });
+}
 
 function think(depth, millis) {
-  const start = performance.now();
   let last = null;
-  onLine = (line) => {
-    const fields = TABLE_LINE.exec(line);
-    if (!fields) return;
-    last = {
-      type: "iteration",
-      depth: Number(fields[1]),
-      nodes: Number(fields[2]),
-      score: Number(fields[3]),
-      pv: fields[4].split(" ").filter((m) => m !== ""),
-      millis: Math.round(performance.now() - start),
-    };
-    postMessage(last);
+  onIteration = (iteration) => {
+    last = iteration;
+    postMessage({ type: "iteration", ...iteration });
   };
   let move;
   try {
     move = engine.ccall("webThink", "string", ["number", "number"], [depth, millis]);
   } finally {
-    onLine = null;
+    onIteration = null;
   }
   return {
     type: "bestmove",
     move,
     nodes: last ? last.nodes : 0,
-    millis: Math.round(performance.now() - start),
+    millis: last ? last.millis : 0,
   };
 }
 
@@ -128,7 +120,7 @@ function fail(message) {
 if (typeof WebAssembly !== "object") {
   fail("this browser has no WebAssembly");
 } else {
-  createQuorvexEngine({ print: printLine, printErr: printLine }).then(
+  createQuorvexEngine({ print: printLine, printErr: printLine, onIteration: iterationCompleted }).then(
     (module) => {
       engine = module;
       const ok = engine.ccall("webSetGame", "number", ["string", "string"], ["", ""]);
