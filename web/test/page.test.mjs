@@ -337,6 +337,12 @@ describe("the page in Chromium", { skip }, () => {
       { name: "Black first", fen: "", moves: "e7e5", says: /move 1 \(e7e5\) is not legal/ },
       { name: "a word for a move", fen: "", moves: "e2e4 castles", says: /move 2 \(castles\) is not legal/ },
       { name: "a move too long", fen: "", moves: "e2e4 e7e5e6e4", says: /move 2 is not a move in coordinates/ },
+      {
+        name: "more moves than the game record holds",
+        fen: "",
+        moves: "g1f3 g8f6 f3g1 f6g8 ".repeat(100),
+        says: /the game record is full at move 400/,
+      },
       { name: "typed illegal move", typed: "e7e4", says: /Move refused: e7e4 is not legal here/ },
       { name: "typed nonsense", typed: "Qx9", says: /Move refused: Qx9 is not a move here/ },
     ];
@@ -363,6 +369,22 @@ describe("the page in Chromium", { skip }, () => {
     await waitMoves(page, 2);
     assert.deepEqual((await state(page)).moves, ["e2e4", "e7e5"]);
     assert.equal(await alertShown(page), "");
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test("a game record filled to its last move ends the game with a message", async () => {
+    const { page, errors } = await openPage();
+    await waitReady(page);
+    await page.select("#engine-side", "none");
+    // 399 half-moves: the knights shuffle, then White's knight goes out.
+    await loadSetup(page, "", `${"g1f3 g8f6 f3g1 f6g8 ".repeat(99)}g1f3 g8f6 b1c3`);
+    await waitMoves(page, 399);
+    const s = await state(page);
+    assert.deepEqual(s.legal, []);
+    assert.equal(s.result, "");
+    assert.equal(await text(page, "#result"), "The game record is full: no more moves.");
+    assert.equal(await text(page, "#status"), "Game over.");
     assert.deepEqual(errors, []);
     await page.close();
   });
