@@ -30,7 +30,7 @@ const engine = {
   ready: false,
   failed: false,
   replies: [], // one handler per request, in the order they were sent
-  think: null, // the think running: {iterations, moves}
+  think: null, // the think running: {iterations, version}
 };
 
 let board = null;
@@ -113,6 +113,7 @@ function startEngine() {
       } else if (data.type === "iteration") {
         showIteration(data);
       } else {
+        if (data.type === "error") showAlert(`The engine failed: ${data.message}`);
         const handler = engine.replies.shift();
         if (handler) handler(data);
       }
@@ -231,8 +232,14 @@ async function moveNow() {
   if (!think) return;
   const last = think.iterations[think.iterations.length - 1];
   if (!(await stopThinking())) return;
-  if (last && last.pv.length > 0) await playMove(last.pv[0]);
-  else render();
+  if (last && last.pv.length > 0) {
+    await playMove(last.pv[0]);
+    return;
+  }
+  // Stopped before its first depth was done, it has no move to give.
+  $("engine-side").value = "none";
+  showAlert("Stopped before the first depth was complete: Quorvex now plays neither side.");
+  render();
 }
 
 async function newGame() {
