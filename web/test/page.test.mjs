@@ -318,13 +318,19 @@ describe("the page in Chromium", { skip }, () => {
     await page.close();
   });
 
-  test("a move typed at the keyboard in standard notation", async () => {
+  test("moves made with the keyboard alone: typed in standard notation, and on the board", async () => {
     const { page, errors } = await openPage();
     await waitReady(page);
     await page.select("#engine-side", "none");
     await typeMove(page, "Nf3");
     await waitMoves(page, 1);
-    assert.deepEqual((await state(page)).moves, ["g1f3"]);
+    // On the board the keyboard's square starts at a1 (White at the bottom).
+    await page.$eval("#board svg", (svg) => svg.focus());
+    // Up to e7, take the pawn, down to e5, put it there.
+    const keys = [...Array(6).fill("ArrowUp"), ...Array(4).fill("ArrowRight"), "Enter"];
+    for (const key of [...keys, "ArrowDown", "ArrowDown", "Enter"]) await page.keyboard.press(key);
+    await waitMoves(page, 2);
+    assert.deepEqual((await state(page)).moves, ["g1f3", "e7e5"]);
     assert.deepEqual(errors, []);
     await page.close();
   });
