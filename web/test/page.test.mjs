@@ -339,6 +339,7 @@ describe("the page in Chromium", { skip }, () => {
     const cases = [
       { name: "not a FEN", fen: "not a fen", moves: "", says: /Position refused: bad FEN/ },
       { name: "FEN of five fields", fen: "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0", moves: "", says: /bad FEN/ },
+      { name: "a position that cannot arise", fen: "4k3/8/8/8/8/8/4R3/4K3 w - - 0 1", moves: "", says: /the side not to move is in check/ },
       { name: "illegal third move", fen: "", moves: "e2e4 e7e5 e2e4", says: /move 3 \(e2e4\) is not legal/ },
       { name: "Black first", fen: "", moves: "e7e5", says: /move 1 \(e7e5\) is not legal/ },
       { name: "a word for a move", fen: "", moves: "e2e4 castles", says: /move 2 \(castles\) is not legal/ },
