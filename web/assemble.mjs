@@ -66,7 +66,10 @@ const sprites = [
 const page = read(join(web, "index.html"));
 const placeholder = "<!-- piece and marker sprites -->";
 if (!page.includes(placeholder)) throw new Error(`index.html lacks ${placeholder}`);
-writeFileSync(join(out, "index.html"), page.replace(placeholder, () => sprites));
+writeFileSync(
+  join(out, "index.html"),
+  page.replace(placeholder, () => sprites),
+);
 copyFileSync(piecesSvg, join(out, "pieces", "standard.svg"));
 copyFileSync(markersSvg, join(out, "markers.svg"));
 

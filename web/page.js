@@ -205,7 +205,8 @@ async function playMove(move) {
 async function engineTurn() {
   if (!engine.ready || engine.think || gameOver() || !engineToMove()) return;
   const [kind, value] = $("strength").value.split(":");
-  const limits = kind === "time" ? { depth: 0, millis: Number(value) } : { depth: Number(value), millis: 0 };
+  const limits =
+    kind === "time" ? { depth: 0, millis: Number(value) } : { depth: Number(value), millis: 0 };
   const think = { iterations: [], version: game.version };
   engine.think = think;
   clearThinking();
@@ -423,7 +424,8 @@ function resultText() {
     const [score, ...comment] = game.result.split(" ");
     return `${score} ${comment.join(" ").replace(/^\{|\}$/g, "")}`;
   }
-  if (game.board !== "" && game.legal.length === 0) return "The game record is full: no more moves.";
+  if (game.board !== "" && game.legal.length === 0)
+    return "The game record is full: no more moves.";
   return "";
 }
 

@@ -18,7 +18,8 @@ const rounds = Number(process.argv[3] ?? 3);
 
 // The bench's closing lines, as both builds print them.
 function benchFigures(lines) {
-  const figure = (label) => Number(new RegExp(`^${label}: (\\d+)`, "m").exec(lines.join("\n"))?.[1]);
+  const figure = (label) =>
+    Number(new RegExp(`^${label}: (\\d+)`, "m").exec(lines.join("\n"))?.[1]);
   return { nodes: figure("Total nodes"), millis: figure("Total time") };
 }
 
@@ -63,7 +64,9 @@ try {
     if (!web || w.millis < web.millis) web = w;
   }
   console.log(`bench depth ${depth}, ${native.nodes} nodes, best of ${rounds}`);
-  console.log(`native:      ${String(native.millis).padStart(7)} ms  ${nodesPerSecond(native)} nodes/s`);
+  console.log(
+    `native:      ${String(native.millis).padStart(7)} ms  ${nodesPerSecond(native)} nodes/s`,
+  );
   console.log(`page (wasm): ${String(web.millis).padStart(7)} ms  ${nodesPerSecond(web)} nodes/s`);
   console.log(`page / native: ${(nodesPerSecond(web) / nodesPerSecond(native)).toFixed(2)}`);
 } finally {

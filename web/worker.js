@@ -42,7 +42,10 @@ function gameReply(ok, message) {
     ok,
     message,
     board: engine.ccall("webBoard", "string", [], []),
-    legal: engine.ccall("webLegalMoves", "string", [], []).split(" ").filter((m) => m !== ""),
+    legal: engine
+      .ccall("webLegalMoves", "string", [], [])
+      .split(" ")
+      .filter((m) => m !== ""),
     result: lines.length > 0 ? lines[lines.length - 1] : "",
   };
 }
@@ -61,7 +64,8 @@ let onIteration = null;
 
 // Called by the engine for each completed iteration, from inside the think.
 function iterationCompleted(depth, score, millis, nodes, line) {
-  if (onIteration) onIteration({ depth, score, millis, nodes, pv: line === "" ? [] : line.split(" ") });
+  if (onIteration)
+    onIteration({ depth, score, millis, nodes, pv: line === "" ? [] : line.split(" ") });
 }
 
 function think(depth, millis) {
@@ -120,13 +124,18 @@ function fail(message) {
 if (typeof WebAssembly !== "object") {
   fail("this browser has no WebAssembly");
 } else {
-  createQuorvexEngine({ print: printLine, printErr: printLine, onIteration: iterationCompleted }).then(
+  createQuorvexEngine({
+    print: printLine,
+    printErr: printLine,
+    onIteration: iterationCompleted,
+  }).then(
     (module) => {
       engine = module;
       const ok = engine.ccall("webSetGame", "number", ["string", "string"], ["", ""]);
       if (ok) postMessage({ type: "ready" });
       else fail("the engine could not set up the initial position");
     },
-    (error) => fail(`the engine could not start: ${error && error.message ? error.message : error}`),
+    (error) =>
+      fail(`the engine could not start: ${error && error.message ? error.message : error}`),
   );
 }

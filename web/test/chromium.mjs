@@ -35,7 +35,12 @@ export async function launchChromium(executablePath) {
   ];
   // Chromium refuses to start its sandbox as root.
   if (typeof process.getuid === "function" && process.getuid() === 0) args.push("--no-sandbox");
-  const browser = await puppeteer.launch({ executablePath, headless: true, args, protocolTimeout: 600000 });
+  const browser = await puppeteer.launch({
+    executablePath,
+    headless: true,
+    args,
+    protocolTimeout: 600000,
+  });
   return {
     browser,
     async close() {

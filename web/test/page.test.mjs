@@ -122,7 +122,8 @@ async function loadSetup(page, fen, moves) {
 }
 
 const text = (page, selector) => page.$eval(selector, (element) => element.textContent.trim());
-const alertShown = (page) => page.$eval("#alert", (element) => (element.hidden ? "" : element.textContent));
+const alertShown = (page) =>
+  page.$eval("#alert", (element) => (element.hidden ? "" : element.textContent));
 
 async function screenshot(page, name) {
   // The board's pieces fade in and slide for a moment after each change.
@@ -139,7 +140,8 @@ function nativeBestMove(depth, fen) {
 
 function fenAfter(moves) {
   const chess = new Chess();
-  for (const move of moves) chess.move({ from: move.slice(0, 2), to: move.slice(2, 4), promotion: move[4] });
+  for (const move of moves)
+    chess.move({ from: move.slice(0, 2), to: move.slice(2, 4), promotion: move[4] });
   return chess.fen();
 }
 
@@ -153,7 +155,8 @@ function nativeSelfPlay(depth, thinks) {
   for (const line of output.split("\n")) {
     const move = /Quorvex move: (\S+)/.exec(line);
     if (move) moves.push(move[1].toLowerCase());
-    if (result === null && /^(1-0|0-1|1\/2-1\/2) \{.*\}$/.test(line)) result = { line, after: moves.length };
+    if (result === null && /^(1-0|0-1|1\/2-1\/2) \{.*\}$/.test(line))
+      result = { line, after: moves.length };
   }
   return { moves, result };
 }
@@ -203,7 +206,10 @@ describe("the page in Chromium", { skip }, () => {
     await waitReady(page);
     await page.select("#strength", "depth:1");
     await page.select("#engine-side", "both");
-    await page.waitForFunction(() => document.body.dataset.state === "over", { timeout: 240000, polling: 200 });
+    await page.waitForFunction(() => document.body.dataset.state === "over", {
+      timeout: 240000,
+      polling: 200,
+    });
     const s = await state(page);
 
     const native = nativeSelfPlay(1, s.moves.length + 2);
@@ -237,8 +243,20 @@ describe("the page in Chromium", { skip }, () => {
 
   test("a promotion through the chooser, and a chooser dismissed", async () => {
     const cases = [
-      { name: "knight chosen", choose: "wn", moves: ["e7e8n"], board: "k3N3/8/8/8/8/8/8/4K3 b", san: "e8=N" },
-      { name: "rook chosen", choose: "wr", moves: ["e7e8r"], board: "k3R3/8/8/8/8/8/8/4K3 b", san: "e8=R+" },
+      {
+        name: "knight chosen",
+        choose: "wn",
+        moves: ["e7e8n"],
+        board: "k3N3/8/8/8/8/8/8/4K3 b",
+        san: "e8=N",
+      },
+      {
+        name: "rook chosen",
+        choose: "wr",
+        moves: ["e7e8r"],
+        board: "k3R3/8/8/8/8/8/8/4K3 b",
+        san: "e8=R+",
+      },
       { name: "dismissed", choose: null, moves: [], board: "k7/4P3/8/8/8/8/8/4K3 w", san: "" },
     ];
     const { page, errors } = await openPage();
@@ -252,7 +270,11 @@ describe("the page in Chromium", { skip }, () => {
       if (c.choose) await page.click(`.promotion-dialog-button[data-piece="${c.choose}"]`);
       else await page.keyboard.press("Escape");
       await page.waitForSelector(".promotion-dialog-button", { hidden: true });
-      await page.waitForFunction((n) => self.quorvexPage.state().moves.length === n, {}, c.moves.length);
+      await page.waitForFunction(
+        (n) => self.quorvexPage.state().moves.length === n,
+        {},
+        c.moves.length,
+      );
       await waitIdle(page);
       const s = await state(page);
       assert.deepEqual(s.moves, c.moves, c.name);
@@ -285,12 +307,19 @@ describe("the page in Chromium", { skip }, () => {
       }
       await waitMoves(page, c.before);
       await page.click("#take-back");
-      await page.waitForFunction((n) => self.quorvexPage.state().moves.length === n, {}, c.after.length);
+      await page.waitForFunction(
+        (n) => self.quorvexPage.state().moves.length === n,
+        {},
+        c.after.length,
+      );
       await waitIdle(page);
       const s = await state(page);
       assert.deepEqual(s.moves, c.after, c.side);
       assert.equal(s.board.split(" ")[0], new Chess(fenAfter(c.after)).fen().split(" ")[0], c.side);
-      assert.equal(await page.$eval("#status", (e) => e.textContent), `${c.after.length % 2 ? "Black" : "White"} to move.`);
+      assert.equal(
+        await page.$eval("#status", (e) => e.textContent),
+        `${c.after.length % 2 ? "Black" : "White"} to move.`,
+      );
       assert.deepEqual(errors, [], c.side);
       await page.close();
     }
@@ -305,7 +334,10 @@ describe("the page in Chromium", { skip }, () => {
     await page.click("#move-now");
     await waitMoves(page, 1);
     const s = await state(page);
-    const lastLine = await page.$eval("#thinking tbody tr:last-child td:last-child", (cell) => cell.textContent);
+    const lastLine = await page.$eval(
+      "#thinking tbody tr:last-child td:last-child",
+      (cell) => cell.textContent,
+    );
     assert.equal(new Chess().move(lastLine.split(" ")[0]).lan, s.moves[0]);
     assert.equal(await text(page, "#status"), "Black to move.");
     // The fresh worker goes on with the game.
@@ -338,12 +370,37 @@ describe("the page in Chromium", { skip }, () => {
   test("bad input is refused on the page and the game stays", async () => {
     const cases = [
       { name: "not a FEN", fen: "not a fen", moves: "", says: /Position refused: bad FEN/ },
-      { name: "FEN of five fields", fen: "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0", moves: "", says: /bad FEN/ },
-      { name: "a position that cannot arise", fen: "4k3/8/8/8/8/8/4R3/4K3 w - - 0 1", moves: "", says: /the side not to move is in check/ },
-      { name: "illegal third move", fen: "", moves: "e2e4 e7e5 e2e4", says: /move 3 \(e2e4\) is not legal/ },
+      {
+        name: "FEN of five fields",
+        fen: "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0",
+        moves: "",
+        says: /bad FEN/,
+      },
+      {
+        name: "a position that cannot arise",
+        fen: "4k3/8/8/8/8/8/4R3/4K3 w - - 0 1",
+        moves: "",
+        says: /the side not to move is in check/,
+      },
+      {
+        name: "illegal third move",
+        fen: "",
+        moves: "e2e4 e7e5 e2e4",
+        says: /move 3 \(e2e4\) is not legal/,
+      },
       { name: "Black first", fen: "", moves: "e7e5", says: /move 1 \(e7e5\) is not legal/ },
-      { name: "a word for a move", fen: "", moves: "e2e4 castles", says: /move 2 \(castles\) is not legal/ },
-      { name: "a move too long", fen: "", moves: "e2e4 e7e5e6e4", says: /move 2 is not a move in coordinates/ },
+      {
+        name: "a word for a move",
+        fen: "",
+        moves: "e2e4 castles",
+        says: /move 2 \(castles\) is not legal/,
+      },
+      {
+        name: "a move too long",
+        fen: "",
+        moves: "e2e4 e7e5e6e4",
+        says: /move 2 is not a move in coordinates/,
+      },
       {
         name: "more moves than the game record holds",
         fen: "",
@@ -398,8 +455,16 @@ describe("the page in Chromium", { skip }, () => {
 
   test("an engine that cannot start says so instead of leaving a dead board", async () => {
     const cases = [
-      { name: "no WebAssembly", prepare: () => delete globalThis.WebAssembly, says: /no WebAssembly/ },
-      { name: "no workers", prepare: () => delete globalThis.Worker, says: /cannot run a Web Worker/ },
+      {
+        name: "no WebAssembly",
+        prepare: () => delete globalThis.WebAssembly,
+        says: /no WebAssembly/,
+      },
+      {
+        name: "no workers",
+        prepare: () => delete globalThis.Worker,
+        says: /cannot run a Web Worker/,
+      },
       {
         name: "the worker's script fails",
         prepare: () => {
@@ -424,7 +489,9 @@ describe("the page in Chromium", { skip }, () => {
     ];
     for (const c of cases) {
       const { page } = await openPage(fileUrl, { prepare: c.prepare });
-      await page.waitForFunction(() => document.body.dataset.state === "failed", { timeout: 30000 });
+      await page.waitForFunction(() => document.body.dataset.state === "failed", {
+        timeout: 30000,
+      });
       assert.match(await alertShown(page), c.says, c.name);
       assert.equal(await text(page, "#status"), "The engine is not available.", c.name);
       assert.equal(await page.$eval("#new-game", (b) => b.disabled), true, c.name);
@@ -442,7 +509,10 @@ describe("the page in Chromium", { skip }, () => {
       screen: window.innerWidth,
       board: document.getElementById("board").getBoundingClientRect().width,
     }));
-    assert.ok(widths.page <= widths.screen, `page ${widths.page} px wide on a ${widths.screen} px screen`);
+    assert.ok(
+      widths.page <= widths.screen,
+      `page ${widths.page} px wide on a ${widths.screen} px screen`,
+    );
     assert.ok(widths.board >= 0.8 * widths.screen, `board only ${widths.board} px wide`);
     await screenshot(page, "phone");
     assert.deepEqual(errors, []);
