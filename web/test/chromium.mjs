@@ -31,6 +31,8 @@ export async function launchChromium(executablePath) {
     "--disable-background-networking",
     "--disable-component-update",
     "--disable-sync",
+    // A container's small /dev/shm would crash the renderer.
+    "--disable-dev-shm-usage",
     `--user-data-dir=${profile}`,
   ];
   // Chromium refuses to start its sandbox as root.
