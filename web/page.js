@@ -401,13 +401,25 @@ function clearThinking() {
   $("thinking").tBodies[0].replaceChildren();
 }
 
+// A side mated at ply p scores p - MATE_SCORE; beyond MATE_FOUND either way
+// the score is a forced mate.
+const MATE_SCORE = 10000;
+const MATE_FOUND = 9000;
+
+// Hundredths of a pawn, or a mate in moves: "M2" for Quorvex, "-M2" against it.
+function scoreText(score) {
+  if (score > MATE_FOUND) return `M${Math.floor((MATE_SCORE - score + 1) / 2)}`;
+  if (score < -MATE_FOUND) return `-M${Math.floor((MATE_SCORE + score) / 2)}`;
+  return String(score);
+}
+
 function showIteration(iteration) {
   if (!engine.think) return;
   engine.think.iterations.push(iteration);
   const row = document.createElement("tr");
   for (const text of [
     iteration.depth,
-    iteration.score,
+    scoreText(iteration.score),
     iteration.nodes,
     iteration.millis,
     lineInNotation(iteration.pv),
@@ -478,7 +490,11 @@ function renderMarkers() {
 
 function render() {
   if (board && game.board !== "") {
-    board.setPosition(game.board.split(" ")[0], true);
+    // data-shown names the position once the board has finished moving to it.
+    const placement = game.board.split(" ")[0];
+    board.setPosition(placement, true).then(() => {
+      if (game.board.split(" ")[0] === placement) $("board").dataset.shown = placement;
+    });
     renderMarkers();
   }
   renderMoves();

@@ -70,12 +70,18 @@ async function waitReady(page) {
   await waitIdle(page);
 }
 
-// Until the engine thinks no more and the page has taken its last reply.
+// Until the engine thinks no more, the page has taken its last reply and the
+// board has finished moving to the engine's position.
 async function waitIdle(page, timeout = 60000) {
   await page.waitForFunction(
     () => {
       const s = self.quorvexPage.state();
-      return s.ready && !s.thinking && ["waiting", "over"].includes(document.body.dataset.state);
+      return (
+        s.ready &&
+        !s.thinking &&
+        ["waiting", "over"].includes(document.body.dataset.state) &&
+        document.getElementById("board").dataset.shown === s.board.split(" ")[0]
+      );
     },
     { timeout },
   );
@@ -237,6 +243,60 @@ describe("the page in Chromium", { skip }, () => {
       s.moves,
     );
     assert.equal(replay.getHeaders().Result, score);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test("the engine's result lines are announced, after its own move and after the player's", async () => {
+    const cases = [
+      {
+        name: "Quorvex mates",
+        fen: "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1",
+        engine: "w",
+        play: [],
+        moves: ["a1a8"],
+        result: "1-0 {White mates}",
+        shown: "1-0 White mates",
+        score: "M1",
+      },
+      {
+        name: "the player stalemates",
+        fen: "k7/8/8/2Q5/8/8/8/7K w - - 0 1",
+        engine: "none",
+        play: ["c5b6"],
+        moves: ["c5b6"],
+        result: "1/2-1/2 {Stalemate}",
+        shown: "1/2-1/2 Stalemate",
+      },
+      {
+        name: "the hundredth half-move without capture or pawn move",
+        fen: "k7/8/8/8/8/8/8/K6R w - - 99 60",
+        engine: "none",
+        play: ["h1h2"],
+        moves: ["h1h2"],
+        result: "1/2-1/2 {Draw by fifty move rule}",
+        shown: "1/2-1/2 Draw by fifty move rule",
+      },
+    ];
+    const { page, errors } = await openPage();
+    await waitReady(page);
+    await page.select("#strength", "depth:3");
+    for (const c of cases) {
+      await page.select("#engine-side", "none");
+      await loadSetup(page, c.fen, "");
+      await page.waitForFunction((fen) => self.quorvexPage.state().fen === fen, {}, c.fen);
+      await waitIdle(page);
+      await page.select("#engine-side", c.engine);
+      for (const move of c.play) await drag(page, move.slice(0, 2), move.slice(2, 4));
+      await page.waitForFunction(() => document.body.dataset.state === "over");
+      const s = await state(page);
+      assert.deepEqual(s.moves, c.moves, c.name);
+      assert.equal(s.result, c.result, c.name);
+      assert.equal(await text(page, "#result"), c.shown, c.name);
+      assert.equal(await text(page, "#status"), "Game over.", c.name);
+      if (c.score)
+        assert.equal(await text(page, "#thinking tbody tr:last-child td:nth-child(2)"), c.score);
+    }
     assert.deepEqual(errors, []);
     await page.close();
   });
