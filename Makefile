@@ -2,13 +2,18 @@
 #   make run    build the optimised engine and start it
 #   make test   build and run every test: the optimised build (warnings as
 #               errors, deep perft included), the sanitizer build, and the fuzzers
-#   make web    build the browser page into build-web/ (emscripten and npm)
+#   make install   install the optimised build under PREFIX (default /usr/local),
+#                  staged below DESTDIR when given
+#   make package   build the Debian package build/quorvex_VERSION_ARCH.deb
+#   make web       build the browser page into build-web/ (emscripten and npm)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 WEB_BUILD ?= build-web
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: all build run test test-release test-sanitize fuzz web clean
+.PHONY: all build run test test-release test-sanitize fuzz install package web clean
 
 all: build
 
@@ -36,6 +41,12 @@ test-sanitize:
 
 fuzz:
 	@if [ -x tools/fuzz.sh ]; then tools/fuzz.sh; else echo "fuzz: no fuzz targets yet"; fi
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 # The page's own test runs in the release pass of make test (tests/scripts/web_page.sh).
 web:

@@ -26,18 +26,13 @@ fi
 # finds Debian's own modules (acorn) only through NODE_PATH.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
-# The engine library as CMake builds it, less the programs' main files and the
-# UCI loop, whose input thread the page has no use for; the bench command for
-# the speed comparison with the native build.
+# The engine library: the rules, the evaluation and the search, with the
+# front-end pieces the page shares with the console (the engine's turn, the
+# result lines), but none of the programs' loops or entry points; the bench
+# command for the speed comparison with the native build.
 cd "$source_dir"
-sources=()
-for file in board/*.cpp eval/*.cpp search/*.cpp frontend/*.cpp; do
-  case $file in
-    frontend/main.cpp | frontend/uci_main.cpp | frontend/uci.cpp) ;;
-    *) sources+=("$file") ;;
-  esac
-done
-sources+=(tools/bench_command.cpp tools/arguments.cpp web/engine_entry.cpp)
+sources=(board/*.cpp eval/*.cpp search/*.cpp frontend/engine_turn.cpp frontend/gameend.cpp
+         tools/bench_command.cpp tools/arguments.cpp web/engine_entry.cpp)
 
 # Exceptions carry the search's time-out: WebAssembly's own exception
 # handling keeps their cost off the search's ordinary path.
