@@ -186,12 +186,10 @@ void generateMoves() {
   }
   // Castling is listed from the rights alone; playMove decides whether it is
   // allowed now.
-  if (side == WHITE) {
-    if (castleRights & 1) appendMove(end, 60, 62, MOVE_CASTLE);
-    if (castleRights & 2) appendMove(end, 60, 58, MOVE_CASTLE);
-  } else {
-    if (castleRights & 4) appendMove(end, 4, 6, MOVE_CASTLE);
-    if (castleRights & 8) appendMove(end, 4, 2, MOVE_CASTLE);
+  for (int i = 2 * side; i < 2 * side + 2; ++i) {
+    const Castling& castling = castlings[i];
+    if (castleRights & castling.right)
+      appendMove(end, castling.kingFrom, castling.kingTo, MOVE_CASTLE);
   }
   appendEnPassant(end);
   plyMoveStart[searchPly + 1] = end;
