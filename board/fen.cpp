@@ -54,8 +54,7 @@ int readPlacement(const char* field, FenPosition& pos, char* message, int size) 
     } else {
       const char lower = static_cast<char>(*c | 0x20);
       const char* found = std::strchr(letters, lower);
-      if (found == nullptr || lower == '\0')
-        return fail(message, size, "placement: unknown piece letter");
+      if (found == nullptr) return fail(message, size, "placement: unknown piece letter");
       if (column > 7) return fail(message, size, "placement: a rank holds more than 8 squares");
       const int sq = row * 8 + column;
       pos.piece[sq] = static_cast<int>(found - letters);

@@ -5,6 +5,25 @@
 
 namespace {
 
+// The castling rights that survive a move from or to each square: a king or
+// rook leaving its start square, or a rook taken on it, ends the rights that
+// need it.
+struct CastleKeepTable {
+  int mask[64];
+};
+
+constexpr CastleKeepTable makeCastleKeepTable() {
+  CastleKeepTable table{};
+  for (int& mask : table.mask) mask = ALL_CASTLE_RIGHTS;
+  for (const Castling& castling : castlings) {
+    table.mask[castling.kingFrom] &= ~castling.right;
+    table.mask[castling.rookFrom] &= ~castling.right;
+  }
+  return table;
+}
+
+constexpr CastleKeepTable castleKeepTable = makeCastleKeepTable();
+
 // The castling a castling move's king target stands for.
 const Castling& castlingTo(int to) {
   switch (to) {

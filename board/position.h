@@ -66,6 +66,27 @@ inline constexpr int directionOffset[6][8] = {
   {-11, -10,  -9, -1, 1,  9, 10, 11},
 };
 
+inline constexpr int startPiece[64] = {
+  ROOK,  KNIGHT, BISHOP, QUEEN, KING,  BISHOP, KNIGHT, ROOK,
+  PAWN,  PAWN,   PAWN,   PAWN,  PAWN,  PAWN,   PAWN,   PAWN,
+  EMPTY, EMPTY,  EMPTY,  EMPTY, EMPTY, EMPTY,  EMPTY,  EMPTY,
+  EMPTY, EMPTY,  EMPTY,  EMPTY, EMPTY, EMPTY,  EMPTY,  EMPTY,
+  EMPTY, EMPTY,  EMPTY,  EMPTY, EMPTY, EMPTY,  EMPTY,  EMPTY,
+  EMPTY, EMPTY,  EMPTY,  EMPTY, EMPTY, EMPTY,  EMPTY,  EMPTY,
+  PAWN,  PAWN,   PAWN,   PAWN,  PAWN,  PAWN,   PAWN,   PAWN,
+  ROOK,  KNIGHT, BISHOP, QUEEN, KING,  BISHOP, KNIGHT, ROOK,
+};
+
+inline constexpr int startColor[64] = {
+  BLACK, BLACK, BLACK, BLACK, BLACK, BLACK, BLACK, BLACK,
+  BLACK, BLACK, BLACK, BLACK, BLACK, BLACK, BLACK, BLACK,
+  EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY,
+  EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY,
+  EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY,
+  EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY,
+  WHITE, WHITE, WHITE, WHITE, WHITE, WHITE, WHITE, WHITE,
+  WHITE, WHITE, WHITE, WHITE, WHITE, WHITE, WHITE, WHITE,
+};
 // clang-format on
 
 // The four castlings, the one description that generation, make and undo, the
@@ -90,49 +111,6 @@ inline constexpr Castling castlings[4] = {
   {CASTLE_WHITE_QUEEN_SIDE, 'Q', WHITE, E1, C1, A1, D1, {B1, C1, D1}, 3, {C1, D1}},
   {CASTLE_BLACK_KING_SIDE,  'k', BLACK, E8, G8, H8, F8, {F8, G8,  0}, 2, {F8, G8}},
   {CASTLE_BLACK_QUEEN_SIDE, 'q', BLACK, E8, C8, A8, D8, {B8, C8, D8}, 3, {C8, D8}},
-};
-// clang-format on
-
-// The castling rights that survive a move from or to each square: a king or
-// rook leaving its start square, or a rook taken on it, ends the rights that
-// need it.
-struct CastleKeepTable {
-  int mask[64];
-};
-
-constexpr CastleKeepTable makeCastleKeepTable() {
-  CastleKeepTable table{};
-  for (int& mask : table.mask) mask = ALL_CASTLE_RIGHTS;
-  for (const Castling& castling : castlings) {
-    table.mask[castling.kingFrom] &= ~castling.right;
-    table.mask[castling.rookFrom] &= ~castling.right;
-  }
-  return table;
-}
-
-inline constexpr CastleKeepTable castleKeepTable = makeCastleKeepTable();
-
-// clang-format off
-inline constexpr int startPiece[64] = {
-  ROOK,  KNIGHT, BISHOP, QUEEN, KING,  BISHOP, KNIGHT, ROOK,
-  PAWN,  PAWN,   PAWN,   PAWN,  PAWN,  PAWN,   PAWN,   PAWN,
-  EMPTY, EMPTY,  EMPTY,  EMPTY, EMPTY, EMPTY,  EMPTY,  EMPTY,
-  EMPTY, EMPTY,  EMPTY,  EMPTY, EMPTY, EMPTY,  EMPTY,  EMPTY,
-  EMPTY, EMPTY,  EMPTY,  EMPTY, EMPTY, EMPTY,  EMPTY,  EMPTY,
-  EMPTY, EMPTY,  EMPTY,  EMPTY, EMPTY, EMPTY,  EMPTY,  EMPTY,
-  PAWN,  PAWN,   PAWN,   PAWN,  PAWN,  PAWN,   PAWN,   PAWN,
-  ROOK,  KNIGHT, BISHOP, QUEEN, KING,  BISHOP, KNIGHT, ROOK,
-};
-
-inline constexpr int startColor[64] = {
-  BLACK, BLACK, BLACK, BLACK, BLACK, BLACK, BLACK, BLACK,
-  BLACK, BLACK, BLACK, BLACK, BLACK, BLACK, BLACK, BLACK,
-  EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY,
-  EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY,
-  EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY,
-  EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY,
-  WHITE, WHITE, WHITE, WHITE, WHITE, WHITE, WHITE, WHITE,
-  WHITE, WHITE, WHITE, WHITE, WHITE, WHITE, WHITE, WHITE,
 };
 // clang-format on
 

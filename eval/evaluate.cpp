@@ -4,6 +4,8 @@
 
 namespace {
 
+constexpr int pieceValue[6] = {100, 350, 350, 500, 1000, 0};
+
 // Piece-square tables as seen by White, rank 8 first; Black reads the entry of
 // the mirrored square, that is the grid upside down.
 // clang-format off

@@ -2,6 +2,4 @@
 // pawn, from the point of view of the side to move, rebuilt at every call.
 #pragma once
 
-inline constexpr int pieceValue[6] = {100, 350, 350, 500, 1000, 0};
-
 int evaluatePosition();
