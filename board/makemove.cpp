@@ -71,7 +71,7 @@ int playMove(Move move) {
   ++undoCount;
   ++searchPly;
 
-  // 3-5. Rights, en-passant square and the fifty-move counter.
+  // 3. Rights, en-passant square and the fifty-move counter.
   castleRights &= castleKeepTable.mask[from] & castleKeepTable.mask[to];
   if (flags & MOVE_DOUBLE_PUSH)
     enPassantSquare = sideToMove == WHITE ? to + 8 : to - 8;
@@ -79,7 +79,7 @@ int playMove(Move move) {
     enPassantSquare = -1;
   fiftyCount = (flags & (MOVE_CAPTURE | MOVE_PAWN)) ? 0 : fiftyCount + 1;
 
-  // 6-7. The board.
+  // 4. The board: the mover, a promotion, and a pawn taken en passant.
   squareColor[to] = sideToMove;
   squarePiece[to] = (flags & MOVE_PROMOTION) ? movePromotion(move) : squarePiece[from];
   squareColor[from] = EMPTY;
@@ -90,7 +90,7 @@ int playMove(Move move) {
     squarePiece[taken] = EMPTY;
   }
 
-  // 8-9. Switch sides; the side that has just moved must not stand in check.
+  // 5. Switch sides; the side that has just moved must not stand in check.
   sideToMove ^= 1;
   otherSide ^= 1;
   if (isInCheck(otherSide)) {

@@ -39,7 +39,7 @@ inline void appendEntry(int& end, Move move, int score) {
 // finds the first and reaches the others by their offset.
 inline void addPromotions(int& end, int from, int to, int flags) {
   for (int piece = KNIGHT; piece <= QUEEN; ++piece)
-    appendEntry(end, makeMove(from, to, piece, flags | MOVE_PROMOTION), 1000000 + 10 * piece);
+    appendEntry(end, encodeMove(from, to, piece, flags | MOVE_PROMOTION), 1000000 + 10 * piece);
 }
 
 // The one scoring rule of the generators: a pawn move onto Side's last row
@@ -54,7 +54,7 @@ inline void addMove(int& end, int from, int to, int flags) {
   }
   const int score = squareColor[to] == EMPTY ? historyScore[from][to]
                                              : captureScore(squarePiece[to], squarePiece[from]);
-  appendEntry(end, makeMove(from, to, 0, flags), score);
+  appendEntry(end, encodeMove(from, to, 0, flags), score);
 }
 
 // The moves of a knight, bishop, rook, queen or king of Side on sq; with

@@ -43,7 +43,7 @@ TEST(Position, MailboxRoundTripsAndBorders) {
 }
 
 TEST(Position, MoveWordLayout) {
-  const Move doubleStep = makeMove(52, 36, 0, MOVE_PAWN | MOVE_DOUBLE_PUSH);
+  const Move doubleStep = encodeMove(52, 36, 0, MOVE_PAWN | MOVE_DOUBLE_PUSH);
   EXPECT_EQ(doubleStep, 402662452u);
   EXPECT_EQ(doubleStep, 0x18002434u);
   EXPECT_EQ(moveFrom(doubleStep), 52);

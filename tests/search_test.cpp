@@ -643,11 +643,12 @@ TEST_P(BoostTest, MatchesTheWholeWord) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pv, BoostTest,
-                         ::testing::Values(BoostCase{makeMove(9, 0, ROOK, 49), 2},
-                                           BoostCase{makeMove(9, 1, QUEEN, 48), 7},
+                         ::testing::Values(BoostCase{encodeMove(9, 0, ROOK, 49), 2},
+                                           BoostCase{encodeMove(9, 1, QUEEN, 48), 7},
                                            // Same squares, other promotion flags or none: no match.
-                                           BoostCase{makeMove(9, 0, ROOK, 48), -1},
-                                           BoostCase{makeMove(9, 0, 0, 17), -1}, BoostCase{0, -1}));
+                                           BoostCase{encodeMove(9, 0, ROOK, 48), -1},
+                                           BoostCase{encodeMove(9, 0, 0, 17), -1},
+                                           BoostCase{0, -1}));
 
 TEST_F(SearchTest, BoostLiftsOnlyTheFirstOccurrenceAndSaturates) {
   makeList({3, INT32_MAX - 3, 8});
