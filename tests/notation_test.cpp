@@ -10,8 +10,12 @@
 #include "board/movegen.h"
 #include "board/position.h"
 #include "frontend/notation.h"
+#include "tests/engine_fixture.h"
 
 namespace {
+
+using FormatMove = EngineTest;
+using PlayTypedMove = EngineTest;
 
 constexpr const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 // A white pawn on e7 with e8 empty.
@@ -33,7 +37,7 @@ struct FormatCase {
   const char* text;
 };
 
-TEST(FormatMove, WritesSquaresAndOnlyFlaggedPromotions) {
+TEST_F(FormatMove, WritesSquaresAndOnlyFlaggedPromotions) {
   const FormatCase cases[] = {
       {encodeMove(52, 36, 0, MOVE_PAWN | MOVE_DOUBLE_PUSH), "e2e4"},
       {encodeMove(0, 63, 0, 0), "a8h1"},
@@ -63,7 +67,7 @@ struct TypedCase {
 
 // Every text is tried in both its loop's letter case where the case does not
 // matter, so that a case mix-up shows in the promotion rows alone.
-TEST(PlayTypedMove, FindsTheNamedMoveAndMakesIt) {
+TEST_F(PlayTypedMove, FindsTheNamedMoveAndMakesIt) {
   const TypedCase cases[] = {
       {START, "e2e4", LETTERS_UPPERCASE, "e2e4"},
       {START, "e2e4", LETTERS_LOWERCASE, "e2e4"},
@@ -125,7 +129,7 @@ TEST(PlayTypedMove, FindsTheNamedMoveAndMakesIt) {
 
 // A refused move leaves the board, the game state and the root list alone,
 // so that the next text is matched against the same list.
-TEST(PlayTypedMove, RefusalLeavesPositionAndListUnchanged) {
+TEST_F(PlayTypedMove, RefusalLeavesPositionAndListUnchanged) {
   loadPosition(PINNED_BISHOP);
   int color[64], piece[64];
   std::memcpy(color, squareColor, sizeof color);
