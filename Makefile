@@ -1,12 +1,15 @@
 # Convenience wrapper around CMake and CTest.
 #   make run    build the optimised engine and start it
-#   make test   build and run every test: the optimised build (warnings as
-#               errors, deep perft included), the sanitizer build, and the fuzzers
+#   make check  the edit-compile-test loop: the optimised build's unit tests and
+#               transcripts only, in seconds
+#   make test   the whole proof: the layout check, the optimised build (warnings
+#               as errors, deep perft and script tests included), the sanitizer
+#               build, and the fuzzers
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 
-.PHONY: all build run test test-release test-sanitize fuzz clean
+.PHONY: all build run check test format-check test-release test-sanitize fuzz clean
 
 all: build
 
@@ -19,7 +22,15 @@ run:
 	cmake --build $(BUILD) -j $(JOBS) --target quorvex
 	./$(BUILD)/quorvex
 
-test: test-release test-sanitize fuzz
+check:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DQUORVEX_WERROR=ON -DQUORVEX_REQUIRE_GTEST=ON >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L unit
+
+test: format-check test-release test-sanitize fuzz
+
+format-check:
+	@tools/format_check.sh
 
 test-release:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DQUORVEX_WERROR=ON -DQUORVEX_REQUIRE_GTEST=ON >/dev/null
