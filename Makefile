@@ -5,11 +5,16 @@
 #   make test   the whole proof: the layout check, the optimised build (warnings
 #               as errors, deep perft and script tests included), the sanitizer
 #               build, and the fuzzers
+#   make install   install the optimised build under PREFIX (default /usr/local),
+#                  staged below DESTDIR when given
+#   make package   build the Debian package build/quorvex_VERSION_ARCH.deb
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: all build run check test format-check test-release test-sanitize fuzz clean
+.PHONY: all build run check test format-check test-release test-sanitize fuzz install package clean
 
 all: build
 
@@ -45,6 +50,12 @@ test-sanitize:
 
 fuzz:
 	@if [ -x tools/fuzz.sh ]; then tools/fuzz.sh; else echo "fuzz: no fuzz targets yet"; fi
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) build-fuzz
