@@ -92,7 +92,8 @@ constexpr int KING_ENDGAME_MATERIAL = 1200;
 // The piece material at which the shelter term counts at face value.
 constexpr int KING_SHELTER_SCALE = 3100;
 
-// Every term is written once, for a side known when compiled. Rows are read
+// Every term is written once, for a side known when compiled: scoreKing<WHITE>
+// is White's king term and scoreKing<BLACK> Black's, and so on. Rows are read
 // as White sees them: row 0 is the eighth rank, the one White's pawns walk
 // toward, and Black's rows are turned upside down, so that the same
 // comparisons hold for either side.
