@@ -8,13 +8,15 @@
 #   make install   install the optimised build under PREFIX (default /usr/local),
 #                  staged below DESTDIR when given
 #   make package   build the Debian package build/quorvex_VERSION_ARCH.deb
+#   make web       build the browser page into build-web/ (emscripten and npm)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
+WEB_BUILD ?= build-web
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all build run check test format-check test-release test-sanitize fuzz install package clean
+.PHONY: all build run check test format-check test-release test-sanitize fuzz install package web clean
 
 all: build
 
@@ -57,5 +59,9 @@ install: build
 package: build
 	cd $(BUILD) && cpack -G DEB
 
+# The page's own test runs in the release pass of make test (tests/scripts/web_page.sh).
+web:
+	JOBS=$(JOBS) bash web/build.sh $(WEB_BUILD)
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) build-fuzz
+	rm -rf $(BUILD) $(SANITIZE_BUILD) build-fuzz $(WEB_BUILD)
