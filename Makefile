@@ -1,8 +1,10 @@
 # Convenience wrapper around CMake and CTest.
 #   make run    build the optimised engine and start it
-#   make test   build and run every test: the optimised build (warnings as
-#               errors, deep perft included), the sanitizer build, the UCI
-#               tests under ThreadSanitizer, and the fuzzers
+#   make check  the edit-compile-test loop: the optimised build's unit tests and
+#               transcripts only, in seconds
+#   make test   the whole proof: the layout check, the optimised build (warnings
+#               as errors, deep perft and script tests included), the sanitizer
+#               build, the UCI tests under ThreadSanitizer, and the fuzzers
 #   make install   install the optimised build under PREFIX (default /usr/local),
 #                  staged below DESTDIR when given
 #   make package   build the Debian package build/quorvex_VERSION_ARCH.deb
@@ -15,7 +17,7 @@ WEB_BUILD ?= build-web
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all build run test test-release test-sanitize test-tsan fuzz install package web clean
+.PHONY: all build run check test format-check test-release test-sanitize test-tsan fuzz install package web clean
 
 all: build
 
@@ -28,7 +30,15 @@ run:
 	cmake --build $(BUILD) -j $(JOBS) --target quorvex
 	./$(BUILD)/quorvex
 
-test: test-release test-sanitize test-tsan fuzz
+check:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DQUORVEX_WERROR=ON -DQUORVEX_REQUIRE_GTEST=ON >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L unit
+
+test: format-check test-release test-sanitize test-tsan fuzz
+
+format-check:
+	@tools/format_check.sh
 
 test-release:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DQUORVEX_WERROR=ON -DQUORVEX_REQUIRE_GTEST=ON >/dev/null

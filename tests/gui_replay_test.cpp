@@ -19,6 +19,7 @@
 #include "board/movegen.h"
 #include "board/position.h"
 #include "frontend/notation.h"
+#include "tests/engine_fixture.h"
 #include "tests/uci_program.h"
 
 namespace {
@@ -131,7 +132,7 @@ struct Referee {
   }
 };
 
-class GuiReplay : public testing::TestWithParam<std::string> {};
+class GuiReplay : public EngineTestWithParam<std::string> {};
 
 TEST_P(GuiReplay, AnsweredByRule) {
   const std::vector<SentLine> conversation =

@@ -4,9 +4,7 @@
 // the suite.
 #pragma once
 
-#include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,10 +15,7 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
-// How long the program may stay silent before it is taken to hang.
-inline constexpr int HANG_BOUND_MS = 60000;
+#include "tests/process.h"
 
 class UciProgram {
  public:
@@ -28,16 +23,8 @@ class UciProgram {
     std::signal(SIGPIPE, SIG_IGN);
     int toProgram[2], fromProgram[2];
     if (pipe(toProgram) != 0 || pipe(fromProgram) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, toProgram[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, fromProgram[1], 1);
-    for (int end : {toProgram[0], toProgram[1], fromProgram[0], fromProgram[1]})
-      posix_spawn_file_actions_addclose(&actions, end);
-    char program[] = QUORVEX_UCI_BIN;
-    char* argv[] = {program, nullptr};
-    if (posix_spawn(&pid_, program, &actions, nullptr, argv, environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
+    pid_ = startProgram(QUORVEX_UCI_BIN, {}, toProgram[0], fromProgram[1],
+                        {toProgram[0], toProgram[1], fromProgram[0], fromProgram[1]});
     close(toProgram[0]);
     close(fromProgram[1]);
     input_ = toProgram[1];

@@ -12,6 +12,7 @@
 #include "board/movegen.h"
 #include "board/position.h"
 #include "frontend/notation.h"
+#include "tests/engine_fixture.h"
 #include "tests/uci_program.h"
 
 namespace {
@@ -75,9 +76,13 @@ std::string movesText(const std::vector<std::string>& moves) {
   return text;
 }
 
-class Uci : public testing::Test {
+// The in-process legality check reads the engine, so the fixture resets it.
+class Uci : public EngineTest {
  protected:
-  void SetUp() override { ASSERT_TRUE(program.started()); }
+  void SetUp() override {
+    EngineTest::SetUp();
+    ASSERT_TRUE(program.started());
+  }
 
   // One think from a given "position" line; the lines through bestmove.
   std::vector<std::string> think(const std::string& position, const std::string& go) {
