@@ -23,8 +23,10 @@
 //     ponder           not supported: said so, then ignored
 //     (nothing)        the engine's default, 6 iterations
 //   stop         ends a think at once; nothing when none runs
-//   quit         ends the program at once, also during a think; lines read
-//                before it and not yet carried out are dropped
+//   quit         ends the program at once, also during a think; of the lines
+//                read before it and not yet carried out, those answered at
+//                once still are (uci, isready, position, ...), while a "go"
+//                is not begun
 //   setoption, debug, register, ponderhit and anything else
 //                "info string ..." saying what was not understood
 //
@@ -104,7 +106,7 @@ std::uint64_t linesRead = 0;
 std::uint64_t readyAnsweredThrough = 0;  // queued "isready" up to this line were answered
 int queuedStops = 0;                     // "stop" lines in the queue
 int queuedReadies = 0;                   // "isready" lines in the queue not answered yet
-int quitRead = 0;                        // "quit" came: nothing queued before it is carried out
+int quitRead = 0;                        // "quit" came: no "go" queued before it is begun
 int inputEnded = 0;                      // standard input has reached its end
 int thinkRunning = 0;                    // a think is on, so the input thread answers "isready"
 int thinkIsInfinite = 0;  // the think waits for "stop"; the end of input stops it too
@@ -226,15 +228,18 @@ void readInput() {
   inputArrived.notify_one();
 }
 
-// The next line for the main thread, waiting for one; 0 once "quit" was read
-// or at the end of input.
+// The next line for the main thread, waiting for one; 0 once the queue is
+// empty after "quit" or at the end of input. Behind a "quit" a queued "go" is
+// dropped unseen: a think begun then would only be stopped at once, and a long
+// backlog of them would keep the program from ending.
 int takeLine(std::string& line) {
   std::unique_lock<std::mutex> guard(inputLock);
   for (;;) {
     inputArrived.wait(guard, [] { return !pendingLines.empty() || inputEnded || quitRead; });
-    if (quitRead || pendingLines.empty()) return 0;
+    if (pendingLines.empty()) return 0;
     PendingLine next = std::move(pendingLines.front());
     pendingLines.pop_front();
+    if (quitRead && firstWord(next.text) == "go") continue;
     if (next.kind == LINE_STOP) --queuedStops;
     if (next.kind == LINE_READY) {
       if (next.number <= readyAnsweredThrough) continue;
