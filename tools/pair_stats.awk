@@ -15,7 +15,9 @@
 #   llr X (LOWER, UPPER) sprt H0|H1|continue
 # the log-likelihood ratio of a sequential test of Elo elo1 against elo0
 # (normal approximation over the pair scores), its bounds for error rates
-# alpha and beta (0.05 each by default), and the verdict.
+# alpha and beta (0.05 each by default), and the verdict, which waits for at
+# least 10 pairs.
+BEGIN { MIN_PAIRS = 10 }
 function logistic(elo) { return 1 / (1 + exp(-elo * log(10) / 400)) }
 function eloOf(score) { return -400 * log(1 / score - 1) / log(10) }
 # The standard normal distribution function, from the error function by the
@@ -27,10 +29,12 @@ function phi(x,   z, t, y) {
            0.254829592) * t * exp(-z * z)
   return x < 0 ? (1 - y) / 2 : (1 + y) / 2
 }
+# Elo to a tenth, with no "-0.0" for an even score.
+function tenths(elo) { return sprintf("%.1f", elo > -0.05 && elo < 0.05 ? 0 : elo) }
 function eloText(score) {
   if (score <= 0) return "-inf"
   if (score >= 1) return "+inf"
-  return sprintf("%.1f", eloOf(score))
+  return tenths(eloOf(score))
 }
 NF >= 2 {
   points = $1 + $2
@@ -58,7 +62,7 @@ END {
   } else if (low <= 0 || high >= 1) {
     line = line " elo " eloText(mean) " +- inf"
   } else {
-    line = line sprintf(" elo %.1f +- %.1f", eloOf(mean), (eloOf(high) - eloOf(low)) / 2)
+    line = line " elo " tenths(eloOf(mean)) " +- " tenths((eloOf(high) - eloOf(low)) / 2)
   }
   if (error > 0) los = phi((mean - 0.5) / error)
   else los = mean > 0.5 ? 1 : mean < 0.5 ? 0 : 0.5
@@ -70,11 +74,12 @@ END {
     upper = log((1 - beta) / alpha)
     s0 = logistic(elo0)
     s1 = logistic(elo1)
-    # A handful of identical pairs has no spread yet; a floor keeps the ratio
-    # finite without deciding anything on so little.
-    spread = variance > 1e-3 ? variance : 1e-3
+    # A handful of pairs that all scored alike shows no spread; the floor (a
+    # third of what real matches show) keeps the ratio finite, and no verdict
+    # comes before MIN_PAIRS pairs, so that a lucky start decides nothing.
+    spread = variance > 0.01 ? variance : 0.01
     llr = pairs * (s1 - s0) * (2 * mean - s0 - s1) / (2 * spread)
-    verdict = llr >= upper ? "H1" : llr <= lower ? "H0" : "continue"
+    verdict = pairs < MIN_PAIRS ? "continue" : llr >= upper ? "H1" : llr <= lower ? "H0" : "continue"
     line = line sprintf(" llr %.2f (%.2f, %.2f) sprt %s", llr, lower, upper, verdict)
   }
   print line
