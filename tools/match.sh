@@ -17,6 +17,8 @@
 #   --tc MOVES/SECONDS a classical control, e.g. 40/60: xboard sends "level",
 #                      then "time" and "otim" before every move, and calls the
 #                      flag of a side whose clock runs out
+#   --tc SECONDS[+INC] the whole game in SECONDS (sudden death), with INC
+#                      seconds added after every move when given, e.g. 60+1
 #   --jobs J           xboards playing at the same time, each on its own
 #                      virtual display (default 1)
 #   --draw-after MOVES xboard calls a game still undecided after MOVES moves a
@@ -149,12 +151,16 @@ if [ -n "$sprt" ]; then
     fail_setup "--sprt needs ELO0 below ELO1"
 fi
 is_rate "$alpha" && is_rate "$beta" || fail_setup "--alpha and --beta take rates between 0 and 1, e.g. 0.05"
+incrementSeconds=""
 if [ -n "$classical" ]; then
-  movesPerPeriod=${classical%%/*}
-  periodSeconds=${classical#*/}
-  case "$classical" in */*) ;; *) movesPerPeriod="" ;; esac
-  is_count "$movesPerPeriod" && is_count "$periodSeconds" && [ "$movesPerPeriod" -ge 1 ] &&
-    [ "$periodSeconds" -ge 1 ] || fail_setup "--tc takes MOVES/SECONDS, e.g. 40/60"
+  case "$classical" in
+    */*) movesPerPeriod=${classical%%/*}; periodSeconds=${classical#*/} ;;
+    *+*) movesPerPeriod=0; periodSeconds=${classical%%+*}; incrementSeconds=${classical#*+} ;;
+    *) movesPerPeriod=0; periodSeconds=$classical; incrementSeconds=0 ;;
+  esac
+  is_count "$movesPerPeriod" && is_count "$periodSeconds" && [ "$periodSeconds" -ge 1 ] &&
+    { [ "$movesPerPeriod" -ge 1 ] || is_count "$incrementSeconds"; } ||
+    fail_setup "--tc takes MOVES/SECONDS (e.g. 40/60), SECONDS or SECONDS+INCREMENT (e.g. 60+1)"
 else
   is_count "$searchTime" && [ "$searchTime" -ge 1 ] || fail_setup "--st takes whole seconds, 1 or more"
 fi
@@ -208,7 +214,12 @@ clock_text() { printf '%d:%02d' $(($1 / 60)) $(($1 % 60)); }
 # was still thinking about when a game ended would arrive in the next one. It
 # thinks for at most a thirtieth of its clock, which never holds more than two
 # periods.
-if [ -n "$classical" ]; then
+if [ -n "$incrementSeconds" ]; then
+  # The clock grows by the increment; 100 moves' worth bounds it well enough.
+  timeOptions=(-tc "$(clock_text "$periodSeconds")" -inc "$incrementSeconds")
+  pauseMs=$(((periodSeconds + 100 * incrementSeconds) * 1000 / 30 + 2000))
+  controlText="$periodSeconds s + $incrementSeconds s a move"
+elif [ -n "$classical" ]; then
   timeOptions=(-tc "$(clock_text "$periodSeconds")" -mps "$movesPerPeriod")
   pauseMs=$((periodSeconds * 2000 / 30 + 2000))
   controlText="$movesPerPeriod moves in $periodSeconds s"
@@ -220,7 +231,9 @@ fi
 # The bound is only there so that no game can hang the run: the longest game
 # that xboard lets go on, with both sides using all their time.
 pliesBound=$((drawAfter > 0 ? 2 * drawAfter + 2 : 500))
-if [ -n "$classical" ]; then
+if [ -n "$incrementSeconds" ]; then
+  perGame=$((2 * periodSeconds + pliesBound * incrementSeconds + pauseMs / 1000 + 5))
+elif [ -n "$classical" ]; then
   perGame=$((periodSeconds * (pliesBound / (2 * movesPerPeriod) + 1) * 2 + pauseMs / 1000 + 5))
 else
   perGame=$(((searchTime + 1) * pliesBound + pauseMs / 1000 + 5))
