@@ -8,6 +8,9 @@ inline constexpr int MOVE_STACK_SIZE = 1120;
 inline constexpr int MAX_PLY = 32;
 inline constexpr int UNDO_STACK_SIZE = 400;
 
+// The fifty-move rule counts plies: a hundred without a capture or pawn move.
+inline constexpr int FIFTY_MOVE_PLIES = 100;
+
 extern int squareColor[64];
 extern int squarePiece[64];
 

@@ -14,22 +14,22 @@
 // The end of input ends the program without a word.
 #include "frontend/console.h"
 
+#include <cinttypes>
 #include <cstdio>
 #include <cstring>
 
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/position.h"
-#include "frontend/gameend.h"
 #include "frontend/engine_turn.h"
+#include "frontend/gameend.h"
 #include "frontend/input.h"
 #include "frontend/notation.h"
 #include "frontend/xboard.h"
 #include "search/driver.h"
+#include "search/limits.h"
 
 namespace {
-
-constexpr int DEFAULT_DEPTH = 6;
 
 // The root list is generated afresh after every move and take-back, before
 // the typed-move rule or the game-end report reads it.
@@ -43,6 +43,16 @@ void afterMove() {
   reportGameEnd();
 }
 
+void printTableHeader() { std::fputs("depth      nodes  score  pvList\n", stdout); }
+
+// Flushed, so that whoever watches sees each iteration as it completes.
+void printTableLine(const IterationReport& report) {
+  std::printf("%3d  %9" PRId64 "  %5d ", report.depth, report.nodes, report.score);
+  for (int j = 0; j < report.lineLength; ++j) std::printf(" %s", formatMove(report.line[j]));
+  std::fputs("\n", stdout);
+  std::fflush(stdout);
+}
+
 void printBanner() {
   std::fputs("\n\n", stdout);
   std::fputs("Quorvex Computer Chess Complete Project\n\n", stdout);
@@ -52,6 +62,8 @@ void printBanner() {
 
 }  // namespace
 
+const SearchReporter consoleReporter = {printTableHeader, printTableLine};
+
 int runConsole() {
   char token[INPUT_BUFFER_SIZE];
   int engineSide = EMPTY;
@@ -59,12 +71,11 @@ int runConsole() {
   printBanner();
   setupStartPosition();
   generateMoves();
-  timeLimit = NO_TIME_LIMIT;
-  depthLimit = DEFAULT_DEPTH;
+  setSearchDepth(DEFAULT_DEPTH);
 
   for (;;) {
     if (engineSide == sideToMove) {
-      Move move = thinkOfMove(OUTPUT_CONSOLE);
+      Move move = thinkOfMove(&consoleReporter);
       if (move == 0) {
         std::fputs("(no legal moves)\n", stdout);
         engineSide = EMPTY;
@@ -87,15 +98,9 @@ int runConsole() {
     } else if (std::strcmp(token, "off") == 0) {
       engineSide = EMPTY;
     } else if (std::strcmp(token, "st") == 0) {
-      if (readInteger(&number)) {
-        depthLimit = FULL_DEPTH;
-        timeLimit = saturatingProduct(number, 1000);
-      }
+      if (readInteger(&number)) setMoveTime(saturatingProduct(number, 1000));
     } else if (std::strcmp(token, "sd") == 0) {
-      if (readInteger(&number)) {
-        depthLimit = number;
-        timeLimit = NO_TIME_LIMIT;
-      }
+      if (readInteger(&number)) setSearchDepth(number);
     } else if (std::strcmp(token, "undo") == 0) {
       if (undoCount == 0) continue;
       engineSide = EMPTY;

@@ -26,8 +26,8 @@ Move firstLegalRootMove() {
 
 int gameRecordHasRoom() { return undoCount <= UNDO_STACK_SIZE - 2; }
 
-Move thinkOfMove(int outputMode) {
-  findBestMove(outputMode);
+Move thinkOfMove(const SearchReporter* reporter) {
+  findBestMove(reporter);
   if (pvList[0][0] != 0 && gameRecordHasRoom()) return pvList[0][0];
   searchPly = 0;
   generateMoves();

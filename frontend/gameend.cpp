@@ -39,7 +39,7 @@ void reportGameEnd() {
   }
   if (countRepetitions() == 3) {
     std::fputs("1/2-1/2 {Draw by repetition}\n", stdout);
-  } else if (fiftyCount >= 100) {
+  } else if (fiftyCount >= FIFTY_MOVE_PLIES) {
     std::fputs("1/2-1/2 {Draw by fifty move rule}\n", stdout);
   }
 }

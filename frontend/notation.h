@@ -1,11 +1,8 @@
-// Coordinate move notation, written (formatMove) and read (the typed-move
-// rule), shared by both front ends.
+// Reading coordinate move notation (the typed-move rule), shared by the front
+// ends; writing it is formatMove, beside the move word in board/move.h.
 #pragma once
 
 #include "board/types.h"
-
-// The text of move in a static buffer that the next call overwrites.
-const char* formatMove(Move move);
 
 inline constexpr int LETTERS_UPPERCASE = 1;  // the console's promotion letters
 inline constexpr int LETTERS_LOWERCASE = 0;  // the xboard loop's

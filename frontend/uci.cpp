@@ -50,12 +50,12 @@
 #include "board/position.h"
 #include "frontend/engine_turn.h"
 #include "frontend/notation.h"
-#include "search/clock.h"
+#include "frontend/uci_info.h"
 #include "search/driver.h"
+#include "search/limits.h"
 
 namespace {
 
-constexpr int DEFAULT_DEPTH = 6;
 // A game clock with no "movestogo" is spent as if this many moves remained.
 constexpr int DEFAULT_MOVES_TO_GO = 30;
 // Left on the clock for the pipe, the interface and the last clock poll.
@@ -69,7 +69,7 @@ constexpr int INFINITE_TIME = std::numeric_limits<int>::max();
 constexpr std::int64_t NO_NODE_LIMIT = std::numeric_limits<std::int64_t>::max();
 
 // What the input thread and the main thread share, all guarded by inputLock.
-// stopRequested (search/clock.h) is set under the same lock, so that the main
+// stopRequested (search/limits.h) is set under the same lock, so that the main
 // thread, clearing it as a think begins, can see every stop already queued.
 std::mutex inputLock;
 std::condition_variable inputArrived;
@@ -394,20 +394,20 @@ int clockTimeLimit(int remaining, int increment, int movesToGo) {
 
 void setLimits(const GoRequest& request) {
   // Only the mover's own clock counts; the opponent's alone is no limit.
+  // A think bounded some other way runs as deep as it may; a depth given as
+  // well still ends it there.
   const int hasClock = request.clock[sideToMove] >= 0;
-  const int bounded =
-      request.infinite || request.moveTime >= 0 || hasClock || request.nodes != NO_NODE_LIMIT;
-  depthLimit = request.depth > 0 ? request.depth : bounded ? FULL_DEPTH : DEFAULT_DEPTH;
   if (request.infinite) {
-    timeLimit = INFINITE_TIME;
+    setMoveTime(INFINITE_TIME);
   } else if (request.moveTime >= 0) {
-    timeLimit = request.moveTime;
+    setMoveTime(request.moveTime);
   } else if (hasClock) {
-    timeLimit =
-        clockTimeLimit(request.clock[sideToMove], request.increment[sideToMove], request.movesToGo);
+    setMoveTime(clockTimeLimit(request.clock[sideToMove], request.increment[sideToMove],
+                               request.movesToGo));
   } else {
-    timeLimit = NO_TIME_LIMIT;
+    setSearchDepth(request.nodes != NO_NODE_LIMIT ? FULL_DEPTH : DEFAULT_DEPTH);
   }
+  if (request.depth > 0) depthLimit = request.depth;
   nodeLimit = request.nodes;
 }
 
@@ -429,7 +429,7 @@ int think(const Words& words) {
   const GoRequest request = readGoRequest(words);
   setLimits(request);
   beginThink(request.infinite);
-  const Move move = thinkOfMove(OUTPUT_UCI);
+  const Move move = thinkOfMove(&uciInfoReporter);
   const int stopped = stopRequested.load() != 0;
   const int quit = request.infinite && !stopped ? waitForStop() : 0;
   // Over before bestmove goes out: an "isready" sent after it must queue up

@@ -21,6 +21,7 @@
 // The end of input ends the loop.
 #include "frontend/xboard.h"
 
+#include <cinttypes>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -28,11 +29,12 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/position.h"
-#include "frontend/gameend.h"
 #include "frontend/engine_turn.h"
+#include "frontend/gameend.h"
 #include "frontend/input.h"
 #include "frontend/notation.h"
 #include "search/driver.h"
+#include "search/limits.h"
 
 namespace {
 
@@ -40,6 +42,15 @@ void afterMove() {
   searchPly = 0;
   generateMoves();
   reportGameEnd();
+}
+
+// Flushed at once: the interface shows each line as it arrives.
+void printPostLine(const IterationReport& report) {
+  std::printf("%d %d %d %" PRId64, report.depth, report.score, report.elapsedMillis / 10,
+              report.nodes);
+  for (int j = 0; j < report.lineLength; ++j) std::printf(" %s", formatMove(report.line[j]));
+  std::fputs("\n", stdout);
+  std::fflush(stdout);
 }
 
 // "white" and "black": the pieces stay, the record of played moves is
@@ -58,15 +69,13 @@ void giveMoveTo(int side) {
 void readTimeLimit(const char* line) {
   int seconds = 0;
   if (!scanCommandInteger(line, "st", &seconds)) return;
-  depthLimit = FULL_DEPTH;
-  timeLimit = saturatingProduct(seconds, 1000);
+  setMoveTime(saturatingProduct(seconds, 1000));
 }
 
 void readDepthLimit(const char* line) {
   int depth = 0;
   if (!scanCommandInteger(line, "sd", &depth)) return;
-  depthLimit = depth;
-  timeLimit = NO_TIME_LIMIT;
+  setSearchDepth(depth);
 }
 
 // The interface's clock for the engine, in centiseconds; a thirtieth of it is
@@ -74,16 +83,17 @@ void readDepthLimit(const char* line) {
 void readClock(const char* line) {
   int centiseconds = 0;
   if (!scanCommandInteger(line, "time", &centiseconds)) return;
-  depthLimit = FULL_DEPTH;
-  timeLimit = saturatingProduct(centiseconds, 10) / 30;
+  setMoveTime(saturatingProduct(centiseconds, 10) / 30);
 }
 
 }  // namespace
 
+const SearchReporter xboardPostReporter = {nullptr, printPostLine};
+
 void runXboardMode() {
   char line[INPUT_BUFFER_SIZE];
   char word[INPUT_BUFFER_SIZE];
-  int postMode = OUTPUT_NONE;
+  const SearchReporter* post = nullptr;  // silent until "post"
 
   // A GUI may send an interrupt to a program it believes to be thinking.
   std::signal(SIGINT, SIG_IGN);
@@ -94,7 +104,7 @@ void runXboardMode() {
 
   for (;;) {
     if (engineSide == sideToMove) {
-      Move move = thinkOfMove(postMode);
+      Move move = thinkOfMove(post);
       if (move == 0) {
         engineSide = EMPTY;
         continue;
@@ -136,9 +146,9 @@ void runXboardMode() {
     } else if (std::strcmp(word, "go") == 0) {
       engineSide = sideToMove;
     } else if (std::strcmp(word, "post") == 0) {
-      postMode = OUTPUT_XBOARD;
+      post = &xboardPostReporter;
     } else if (std::strcmp(word, "nopost") == 0) {
-      postMode = OUTPUT_NONE;
+      post = nullptr;
     } else if (gameRecordHasRoom() && playTypedMove(line, LETTERS_LOWERCASE)) {
       afterMove();
     } else {

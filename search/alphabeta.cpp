@@ -11,25 +11,19 @@
 #include "search/clock.h"
 #include "search/ordering.h"
 
-Move pvList[32][32];
-int pvLength[32];
+Move pvList[MAX_PLY][MAX_PLY];
+int pvLength[MAX_PLY];
 std::int64_t nodeCount;
 
 namespace {
 
-// A side mated at ply p scores p - MATE_SCORE, so nearer mates lie further
-// from 0.
-constexpr int MATE_SCORE = 10000;
-
 // The deepest node; at it no list is generated, so every per-ply table stays
-// within its 32 entries.
-constexpr int DEEPEST_PLY = 31;
+// within its MAX_PLY entries.
+constexpr int DEEPEST_PLY = MAX_PLY - 1;
 
-// No move is made once this many undo records are in use: the stack holds
-// 400 and the move made would need the last one.
-constexpr int UNDO_RECORDS_FOR_SEARCH = 399;
-
-constexpr int FIFTY_MOVE_PLIES = 100;
+// No move is made once this many undo records are in use: the move made would
+// need the last one.
+constexpr int UNDO_RECORDS_FOR_SEARCH = UNDO_STACK_SIZE - 1;
 
 // Counts a node and polls the clock every 1024 nodes. The poll comes at a
 // node's entry, before any move of the node is made, so an abort always finds

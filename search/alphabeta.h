@@ -4,10 +4,19 @@
 
 #include <cstdint>
 
+#include "board/position.h"
 #include "board/types.h"
 
-extern Move pvList[32][32];
-extern int pvLength[32];
+// A side mated at ply p scores p - MATE_SCORE, so nearer mates lie further
+// from 0.
+inline constexpr int MATE_SCORE = 10000;
+
+// A root score beyond this is a mate for one side: the deepest mate the
+// search can see lies below MAX_PLY, well inside it.
+inline constexpr int MATE_FOUND = 9000;
+
+extern Move pvList[MAX_PLY][MAX_PLY];
+extern int pvLength[MAX_PLY];
 
 // Nodes entered since the think began. 64 bits so that a long think never
 // overflows; below 2^31 it counts exactly as a 32-bit counter would.

@@ -1,25 +1,15 @@
 #include "search/clock.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 
 #include "search/alphabeta.h"
+#include "search/limits.h"
 
 int startTime;
 int stopTime;
 int searchAborted;
-std::atomic<int> stopRequested{0};
-std::int64_t nodeLimit = INT64_MAX;
-
-namespace {
-
-// Readings wrap every 49.7 days, so they are compared only by their difference
-// taken modulo 2^32; unsigned arithmetic keeps that free of signed overflow.
-int clockDifference(int later, int earlier) {
-  return static_cast<int>(static_cast<std::uint32_t>(later) - static_cast<std::uint32_t>(earlier));
-}
-
-}  // namespace
 
 // The whole seconds since the epoch times 1000 plus the milliseconds of the
 // current second, wrapping in 32 bits as the deadline arithmetic expects.
@@ -30,6 +20,21 @@ int currentMillis() {
   const std::uint32_t reading = static_cast<std::uint32_t>(seconds.count()) * 1000u +
                                 static_cast<std::uint32_t>(millis.count());
   return static_cast<int>(reading);
+}
+
+int clockDifference(int later, int earlier) {
+  return static_cast<int>(static_cast<std::uint32_t>(later) - static_cast<std::uint32_t>(earlier));
+}
+
+int clockSum(int reading, int millis) {
+  return static_cast<int>(static_cast<std::uint32_t>(reading) + static_cast<std::uint32_t>(millis));
+}
+
+// Clamping keeps a limit near INT32_MIN from wrapping the deadline into the
+// far future.
+void startClock(int millis) {
+  startTime = currentMillis();
+  stopTime = clockSum(startTime, std::max(millis, 0));
 }
 
 // Polled at a node's entry only, so the abort always leaves whole moves on the

@@ -2,9 +2,6 @@
 // a running search at once.
 #pragma once
 
-#include <atomic>
-#include <cstdint>
-
 // Thrown by checkClock alone and caught by findBestMove alone.
 struct SearchTimeout {};
 
@@ -12,16 +9,20 @@ extern int startTime;
 extern int stopTime;
 extern int searchAborted;
 
-// Set from another thread by a front end that must be able to stop a think
-// (the UCI program's input reader); the quorvex program never sets it.
-extern std::atomic<int> stopRequested;
-
-// Node budget of a think, for tools and harnesses; unlimited by default.
-extern std::int64_t nodeLimit;
-
 // Wall-clock milliseconds, wrapping modulo 2^32; only differences carry meaning.
 int currentMillis();
 
-// Returns while the deadline has not passed; otherwise sets searchAborted and
+// Readings wrap every 49.7 days, so they are compared only by their
+// difference, and a deadline is a reading plus a span, both taken modulo
+// 2^32; unsigned arithmetic keeps that free of signed overflow.
+int clockDifference(int later, int earlier);
+int clockSum(int reading, int millis);
+
+// Starts the clock of a think: startTime now, stopTime millis later. A limit
+// of 0 or less ends the think at its first poll.
+void startClock(int millis);
+
+// Returns while the deadline has not passed, no stop is requested and the
+// node budget is not spent; otherwise sets searchAborted and
 // throws SearchTimeout.
 void checkClock();

@@ -9,9 +9,9 @@
 
 #include "board/fen.h"
 #include "board/makemove.h"
+#include "board/move.h"
 #include "board/movegen.h"
 #include "board/position.h"
-#include "frontend/notation.h"
 #include "tests/position_snapshot.h"
 
 inline void loadPosition(const char* fen) {

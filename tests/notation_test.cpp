@@ -6,6 +6,7 @@
 #include <string>
 
 #include "board/fen.h"
+#include "board/move.h"
 #include "board/movegen.h"
 #include "board/position.h"
 #include "frontend/notation.h"

@@ -29,6 +29,7 @@
 #include "search/alphabeta.h"
 #include "search/clock.h"
 #include "search/driver.h"
+#include "search/limits.h"
 #include "tests/board_fixture.h"
 #include "tests/fuzz/harness.h"
 
@@ -468,11 +469,10 @@ TEST(MoveStackCapacity, SearchThatOverflowsLeavesThePositionIntact) {
   std::fill(moveStack, moveStack + MOVE_STACK_SIZE, MoveEntry{0, 0});
   searchPly = 0;
   generateMoves();
-  depthLimit = 32;
-  timeLimit = 33554432;
+  setSearchDepth(FULL_DEPTH);
   nodeLimit = 60000;
   // The loops' own way to think: a think cut short still yields a move.
-  const Move chosen = thinkOfMove(OUTPUT_NONE);
+  const Move chosen = thinkOfMove(nullptr);
   depthLimit = savedDepth;
   timeLimit = savedTime;
   nodeLimit = savedNodes;

@@ -16,14 +16,17 @@
 #include <utility>
 #include <vector>
 
+#include "board/move.h"
 #include "board/movegen.h"
 #include "board/position.h"
 #include "board/repetition.h"
 #include "eval/evaluate.h"
-#include "frontend/notation.h"
+#include "frontend/console.h"
+#include "frontend/xboard.h"
 #include "search/alphabeta.h"
 #include "search/clock.h"
 #include "search/driver.h"
+#include "search/limits.h"
 #include "search/ordering.h"
 #include "tests/board_fixture.h"
 #include "tests/stdout_capture.h"
@@ -34,8 +37,8 @@ constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w
 constexpr const char* HEADER = "depth      nodes  score  pvList\n";
 
 // Runs one think and returns what it printed.
-std::string thinkAndCapture(int outputMode) {
-  return captureStdout([outputMode] { findBestMove(outputMode); });
+std::string thinkAndCapture(const SearchReporter* reporter) {
+  return captureStdout([reporter] { findBestMove(reporter); });
 }
 
 std::vector<std::string> splitLines(const std::string& text) {
@@ -84,8 +87,7 @@ class SearchTest : public ::testing::Test {
     undoCount = 0;
   }
   static void restoreLimits() {
-    timeLimit = 33554432;
-    depthLimit = 6;
+    setSearchDepth(DEFAULT_DEPTH);
     nodeLimit = INT64_MAX;
     stopRequested = 0;
   }
@@ -96,7 +98,7 @@ class SearchTest : public ::testing::Test {
     followingPv = 0;
     // The searches called directly poll the clock too; give them a deadline
     // far ahead instead of whatever an earlier think left.
-    stopTime = static_cast<int>(static_cast<std::uint32_t>(currentMillis()) + 3600000u);
+    stopTime = clockSum(currentMillis(), 3600000);
   }
 };
 
@@ -117,7 +119,7 @@ TEST_P(MateTest, FindsTheMateAndStopsDeepening) {
   const MateCase& c = GetParam();
   loadPosition(c.fen);
   depthLimit = 10;
-  const std::vector<std::string> lines = splitLines(thinkAndCapture(OUTPUT_CONSOLE));
+  const std::vector<std::string> lines = splitLines(thinkAndCapture(&consoleReporter));
   ASSERT_EQ(static_cast<int>(lines.size()), 1 + c.lastDepth);
   int depth = 0, score = 0;
   long long nodes = 0;
@@ -148,7 +150,7 @@ struct OutputCase {
   const char* name;
   const char* fen;
   int depthLimit;
-  int outputMode;
+  const SearchReporter* reporter;
   const char* expected;
 };
 
@@ -158,7 +160,7 @@ TEST_P(OutputTest, PrintsExactly) {
   const OutputCase& c = GetParam();
   loadPosition(c.fen);
   depthLimit = c.depthLimit;
-  EXPECT_EQ(thinkAndCapture(c.outputMode), c.expected);
+  EXPECT_EQ(thinkAndCapture(c.reporter), c.expected);
   EXPECT_EQ(pvList[0][0], 0u);
 }
 
@@ -169,23 +171,23 @@ INSTANTIATE_TEST_SUITE_P(
     Think, OutputTest,
     ::testing::Values(
         // A mated root scores -10000 with an empty line, and ends the think.
-        OutputCase{"MatedConsole", MATED, 6, OUTPUT_CONSOLE,
+        OutputCase{"MatedConsole", MATED, 6, &consoleReporter,
                    "depth      nodes  score  pvList\n  1          1  -10000 \n"},
         // A stalemated root scores 0 and every iteration runs.
-        OutputCase{"StalematedConsole", STALEMATED, 3, OUTPUT_CONSOLE,
+        OutputCase{"StalematedConsole", STALEMATED, 3, &consoleReporter,
                    "depth      nodes  score  pvList\n"
                    "  1          1      0 \n  2          2      0 \n  3          3      0 \n"},
-        OutputCase{"HeaderOnlyAtDepthZero", START_FEN, 0, OUTPUT_CONSOLE, HEADER},
-        OutputCase{"HeaderOnlyAtNegativeDepth", START_FEN, -5, OUTPUT_CONSOLE, HEADER},
-        OutputCase{"NothingInModeZero", MATED, 6, OUTPUT_NONE, ""},
-        OutputCase{"NoHeaderUnderXboard", START_FEN, 0, OUTPUT_XBOARD, ""}),
+        OutputCase{"HeaderOnlyAtDepthZero", START_FEN, 0, &consoleReporter, HEADER},
+        OutputCase{"HeaderOnlyAtNegativeDepth", START_FEN, -5, &consoleReporter, HEADER},
+        OutputCase{"NothingWithoutAReporter", MATED, 6, nullptr, ""},
+        OutputCase{"NoHeaderUnderXboard", START_FEN, 0, &xboardPostReporter, ""}),
     [](const ::testing::TestParamInfo<OutputCase>& info) { return info.param.name; });
 
 // Scores, nodes and lines are fixed by the rules of the search, so a think
 // prints the same bytes in every correct build.
 TEST_F(SearchTest, ConsoleTableOfAThink) {
   loadPosition("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
-  EXPECT_EQ(thinkAndCapture(OUTPUT_CONSOLE),
+  EXPECT_EQ(thinkAndCapture(&consoleReporter),
             "depth      nodes  score  pvList\n"
             "  1         18    198  a1a7\n"
             "  2         66   9999  a1a8\n");
@@ -193,7 +195,7 @@ TEST_F(SearchTest, ConsoleTableOfAThink) {
 
 TEST_F(SearchTest, XboardLinesAreDepthScoreTimeNodesThenTheLine) {
   loadPosition("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
-  const std::vector<std::string> lines = splitLines(thinkAndCapture(OUTPUT_XBOARD));
+  const std::vector<std::string> lines = splitLines(thinkAndCapture(&xboardPostReporter));
   ASSERT_EQ(lines.size(), 2u);
   // Only the elapsed time may differ from run to run.
   const char* expected[] = {"1 198 %d 18 a1a7", "2 9999 %d 66 a1a8"};
@@ -205,6 +207,41 @@ TEST_F(SearchTest, XboardLinesAreDepthScoreTimeNodesThenTheLine) {
     std::snprintf(line, sizeof line, expected[i], centiseconds);
     EXPECT_EQ(lines[i], line);
   }
+}
+
+// A caller that wants the figures as data gets each completed iteration in
+// order, its line being the one the search holds at that moment.
+struct CollectedIteration {
+  int depth;
+  int score;
+  std::int64_t nodes;
+  std::string line;
+};
+std::vector<CollectedIteration> collected;
+
+void collectIteration(const IterationReport& report) {
+  std::string line;
+  for (int j = 0; j < report.lineLength; ++j)
+    line += std::string(j > 0 ? " " : "") + formatMove(report.line[j]);
+  collected.push_back({report.depth, report.score, report.nodes, line});
+  EXPECT_EQ(report.nodes, nodeCount);
+  EXPECT_GE(report.elapsedMillis, 0);
+}
+
+TEST_F(SearchTest, ReporterReceivesEachCompletedIterationAsData) {
+  loadPosition("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
+  collected.clear();
+  const SearchReporter reporter = {nullptr, collectIteration};
+  findBestMove(&reporter);
+  ASSERT_EQ(collected.size(), 2u);
+  EXPECT_EQ(collected[0].depth, 1);
+  EXPECT_EQ(collected[0].score, 198);
+  EXPECT_EQ(collected[0].nodes, 18);
+  EXPECT_EQ(collected[0].line, "a1a7");
+  EXPECT_EQ(collected[1].depth, 2);
+  EXPECT_EQ(collected[1].score, 9999);
+  EXPECT_EQ(collected[1].nodes, 66);
+  EXPECT_EQ(collected[1].line, "a1a8");
 }
 
 // --- Draw scores ------------------------------------------------------------
@@ -347,7 +384,7 @@ TEST_F(SearchTest, FullUndoStackChoosesNoMove) {
   loadPosition(START_FEN);
   undoCount = 399;
   depthLimit = 3;
-  findBestMove(OUTPUT_NONE);
+  findBestMove(nullptr);
   EXPECT_EQ(pvList[0][0], 0u);
   EXPECT_EQ(nodeCount, 3);  // one node per iteration, each returning at once
   EXPECT_EQ(undoCount, 399);
@@ -406,7 +443,7 @@ TEST_P(AbortTest, StopsAtAPollAndRestoresThePosition) {
   stopRequested = c.stop;
   nodeLimit = c.nodeLimit;
   depthLimit = 30;
-  findBestMove(OUTPUT_NONE);
+  findBestMove(nullptr);
   EXPECT_EQ(nodeCount, c.abortNode);
   EXPECT_EQ(searchAborted, 1);
   EXPECT_EQ(searchPly, 0);
@@ -419,9 +456,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(AbortCase{"TimeLimitZero", 0, 0, INT64_MAX, 1024},
                       AbortCase{"TimeLimitNegative", -1, 0, INT64_MAX, 1024},
                       AbortCase{"TimeLimitMinimum", INT32_MIN, 0, INT64_MAX, 1024},
-                      AbortCase{"StopRequested", 33554432, 1, INT64_MAX, 1024},
+                      AbortCase{"StopRequested", NO_TIME_LIMIT, 1, INT64_MAX, 1024},
                       // The budget is looked at only when the clock is polled.
-                      AbortCase{"NodeLimit", 33554432, 0, 3000, 3072}),
+                      AbortCase{"NodeLimit", NO_TIME_LIMIT, 0, 3000, 3072}),
     [](const ::testing::TestParamInfo<AbortCase>& info) { return info.param.name; });
 
 TEST_F(SearchTest, AbortInTheFirstIterationLeavesNoMove) {
@@ -429,7 +466,7 @@ TEST_F(SearchTest, AbortInTheFirstIterationLeavesNoMove) {
   // runs past the first poll, so no root move has raised alpha yet.
   loadPosition("k7/8/8/nnnnnnnn/NNNNNNNN/8/8/7K w - - 0 1");
   timeLimit = 0;
-  EXPECT_EQ(thinkAndCapture(OUTPUT_CONSOLE), HEADER);
+  EXPECT_EQ(thinkAndCapture(&consoleReporter), HEADER);
   EXPECT_EQ(nodeCount, 1024);
   EXPECT_EQ(pvList[0][0], 0u);
 }
@@ -440,7 +477,7 @@ TEST_F(SearchTest, AbortKeepsTheLineOfTheLastCompletedIteration) {
   // line's, so row 0 still holds that line.
   loadPosition(START_FEN);
   timeLimit = 0;
-  const std::vector<std::string> lines = splitLines(thinkAndCapture(OUTPUT_CONSOLE));
+  const std::vector<std::string> lines = splitLines(thinkAndCapture(&consoleReporter));
   ASSERT_GE(lines.size(), 2u);
   const std::string printedLine = printedMoves(lines.back());
   const int printedCount =
@@ -455,7 +492,7 @@ TEST_F(SearchTest, AbortKeepsTheLineOfTheLastCompletedIteration) {
 TEST_F(SearchTest, ThinkAfterResetRepeatsExactly) {
   loadPosition(START_FEN);
   depthLimit = 5;
-  findBestMove(OUTPUT_NONE);
+  findBestMove(nullptr);
   const std::int64_t firstNodes = nodeCount;
   const std::string firstLine = rootLine();
   EXPECT_EQ(searchAborted, 0);
@@ -463,7 +500,7 @@ TEST_F(SearchTest, ThinkAfterResetRepeatsExactly) {
   // Leave every table the think uses dirty, as another game would.
   loadPosition("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
   depthLimit = 3;
-  findBestMove(OUTPUT_NONE);
+  findBestMove(nullptr);
   for (auto& row : historyScore)
     for (int& count : row) count = 12345;
   for (auto& row : pvList)
@@ -472,16 +509,12 @@ TEST_F(SearchTest, ThinkAfterResetRepeatsExactly) {
   setupStartPosition();
   generateMoves();
   depthLimit = 5;
-  findBestMove(OUTPUT_NONE);
+  findBestMove(nullptr);
   EXPECT_EQ(nodeCount, firstNodes);
   EXPECT_EQ(rootLine(), firstLine);
 }
 
 // --- Clock ------------------------------------------------------------------
-
-int wrappingAdd(int reading, int millis) {
-  return static_cast<int>(static_cast<std::uint32_t>(reading) + static_cast<std::uint32_t>(millis));
-}
 
 TEST(ClockTest, ReadsWallClockMillisecondsModulo32Bits) {
   timeval now;
@@ -512,7 +545,7 @@ class CheckClockTest : public ::testing::TestWithParam<ClockCase> {
 
 TEST_P(CheckClockTest, AbortsOnlyWhenDue) {
   const ClockCase& c = GetParam();
-  stopTime = wrappingAdd(currentMillis(), c.deadlineFromNow);
+  stopTime = clockSum(currentMillis(), c.deadlineFromNow);
   stopRequested = c.stop;
   nodeCount = c.nodes;
   nodeLimit = c.limit;

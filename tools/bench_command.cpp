@@ -12,13 +12,11 @@
 #include "search/alphabeta.h"
 #include "search/clock.h"
 #include "search/driver.h"
+#include "search/limits.h"
 #include "tools/arguments.h"
 #include "tools/commands.h"
 
 namespace {
-
-constexpr int DEFAULT_DEPTH = 6;
-constexpr int UNLIMITED_TIME = 33554432;
 
 // Openings, tactical middlegames and endgames, so that the capture search,
 // the check extension and long quiet lines all carry weight.
@@ -44,11 +42,6 @@ int usage() {
   return 2;
 }
 
-int elapsedMillis(int since) {
-  return static_cast<int>(static_cast<std::uint32_t>(currentMillis()) -
-                          static_cast<std::uint32_t>(since));
-}
-
 }  // namespace
 
 int runBenchCommand(int argc, char** argv) {
@@ -65,12 +58,11 @@ int runBenchCommand(int argc, char** argv) {
     }
     searchPly = 0;
     generateMoves();
-    depthLimit = depth;
-    timeLimit = UNLIMITED_TIME;
+    setSearchDepth(depth);
 
     const int start = currentMillis();
-    findBestMove(OUTPUT_NONE);
-    const int millis = elapsedMillis(start);
+    findBestMove(nullptr);
+    const int millis = clockDifference(currentMillis(), start);
 
     std::printf("position %2d  nodes %12" PRId64 "  time %7d ms\n", i + 1, nodeCount, millis);
     totalNodes += nodeCount;

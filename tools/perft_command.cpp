@@ -5,10 +5,10 @@
 #include <cstdio>
 
 #include "board/makemove.h"
+#include "board/move.h"
 #include "board/movegen.h"
 #include "board/perft.h"
 #include "board/position.h"
-#include "frontend/notation.h"
 #include "tools/arguments.h"
 #include "tools/commands.h"
 

@@ -3,16 +3,15 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "frontend/notation.h"
+#include "board/move.h"
+#include "frontend/console.h"
 #include "search/alphabeta.h"
 #include "search/driver.h"
+#include "search/limits.h"
 #include "tools/arguments.h"
 #include "tools/commands.h"
 
 namespace {
-
-// The console's default: long enough that only the depth ends the think.
-constexpr int UNLIMITED_TIME = 33554432;
 
 int usage() {
   std::fprintf(stderr, "usage: quorvex-tools search DEPTH [FEN]\n");
@@ -25,9 +24,8 @@ int runSearchCommand(int argc, char** argv) {
   int depth = 0;
   if (argc < 1 || parseNumber(argv[0], 0, INT32_MAX, &depth) == 0) return usage();
   if (setupPositionFromArguments(argc - 1, argv + 1) == 0) return usage();
-  depthLimit = depth;
-  timeLimit = UNLIMITED_TIME;
-  findBestMove(OUTPUT_CONSOLE);
+  setSearchDepth(depth);
+  findBestMove(&consoleReporter);
   std::printf("bestmove %s\n", pvList[0][0] != 0 ? formatMove(pvList[0][0]) : "none");
   return 0;
 }
