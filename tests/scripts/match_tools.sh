@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The parts of tools/match.sh that need no game: the committed openings and
 # their checker (quorvex-tools openings), the statistics of game pairs
-# (tools/pair_stats.awk), judging kept records, and the refusal of bad input
+# (tools/pair_stats.awk), judging kept records and their clock use
+# (tools/clock_use.sh), and the refusal of bad input
 # before any game is played.
 set -u
 
@@ -130,13 +131,16 @@ pgn_game() {
   printf '[Event "Computer Chess Game"]\n[Round "%s"]\n[White "%s"]\n[Black "%s"]\n[Result "%s"]\n\n%s %s\n\n' "$@"
 }
 {
-  pgn_game 1 quorvex Fairy-Max 1-0 "1. e4 e5 2. Qh5 Nc6 3. Bc4 Nf6 4. Qxf7# {White mates}" 1-0
-  pgn_game 2 Fairy-Max quorvex 1/2-1/2 "1. e4 e5 2. Nf3 Nf6 {Draw agreed}" 1/2-1/2
+  pgn_game 1 quorvex Fairy-Max 1-0 \
+    "1. e4 e5 2. Qh5 {+0.20/5 1.5} Nc6 {-0.10/6 2.0} 3. Bc4 {+0.30/6 0.5} Nf6 4. Qxf7# {+99.99/1} {White mates}" 1-0
+  pgn_game 2 Fairy-Max quorvex 1/2-1/2 "1. e4 e5 2. Nf3 {+0.10/8 1.0} Nf6 {+0.00/4 0.9} {Draw agreed}" 1/2-1/2
 } >"$kept/job1/games.pgn"
 {
-  pgn_game 1 quorvex Fairy-Max 0-1 "1. d4 d5 2. Kd2 {Black wins on time}" 0-1
-  pgn_game 2 Fairy-Max quorvex '*' "1. d4 d5 2. c4" '*'
+  pgn_game 1 quorvex Fairy-Max 0-1 "1. d4 d5 2. Kd2 {-1.00/3 3.0} {Black wins on time}" 0-1
+  pgn_game 2 Fairy-Max quorvex '*' "1. d4 d5 2. c4 {+0.20/9 4.0}" '*'
 } >"$kept/job2/games.pgn"
+echo '200 >first : time 5000' >>"$kept/job1/xboard.debug"
+echo '300 >first : time 4321' >>"$kept/job2/xboard.debug"
 bash "$match" --judge "$kept" --keep "$work/again" >"$work/judge.out" 2>"$work/judge.err"
 status=$?
 summary=$(cat "$work/judge.out")
@@ -148,6 +152,13 @@ esac
 tags=$(grep -A1 '^\[Round' "$work/again/match.pgn" 2>/dev/null | grep '^\[Opening' | paste -sd ',')
 [ "$tags" = '[Opening "Open game"],[Opening "Open game"],[Opening "Closed game"],[Opening "Closed game"]' ] ||
   fail "judging kept records: match.pgn tags the games '$tags'"
+
+# The clock use of the same records: Quorvex's five thinks (not the
+# opponent's, nor the opening's moves) took 1.5, 0.5, under 0.1, 0.9 and 3.0 s
+# at depths 5, 6, 1, 4 and 3; its clock was down to 43.21 s once.
+clock=$(bash "$source_dir/tools/clock_use.sh" "$kept" | paste -sd ' ')
+[ "$clock" = "games 4 moves 5 think mean 1.18 s longest 3.0 s depth mean 3.80 under 0.1 s 20% least clock 43.21 s time forfeits in the games (either side): 1" ] ||
+  fail "clock use of kept records: '$clock'"
 
 # ---- bad input: one line and exit 2, before any game ----
 export PATH="$PATH:/usr/games"
