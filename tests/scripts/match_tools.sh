@@ -2,8 +2,7 @@
 # The parts of tools/match.sh that need no game: the committed openings and
 # their checker (quorvex-tools openings), the statistics of game pairs
 # (tools/pair_stats.awk), judging kept records and their clock use
-# (tools/clock_use.sh), and the refusal of bad input
-# before any game is played.
+# (tools/clock_use.sh), and the refusal of bad input before any game.
 set -u
 
 source_dir=${QUORVEX_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
