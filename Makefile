@@ -2,11 +2,16 @@
 #   make run    build the optimised engine and start it
 #   make test   build and run every test: the optimised build (warnings as
 #               errors, deep perft included), the sanitizer build, and the fuzzers
+#   make install   install the optimised build under PREFIX (default /usr/local),
+#                  staged below DESTDIR when given
+#   make package   build the Debian package build/quorvex_VERSION_ARCH.deb
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: all build run test test-release test-sanitize fuzz clean
+.PHONY: all build run test test-release test-sanitize fuzz install package clean
 
 all: build
 
@@ -34,6 +39,12 @@ test-sanitize:
 
 fuzz:
 	@if [ -x tools/fuzz.sh ]; then tools/fuzz.sh; else echo "fuzz: no fuzz targets yet"; fi
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) build-fuzz

@@ -1,7 +1,9 @@
 // quorvex-tools: developer programs that link the engine library.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "frontend/command_line.h"
 #include "tools/commands.h"
 
 namespace {
@@ -27,11 +29,22 @@ int usage() {
   return 2;
 }
 
+std::string helpText() {
+  std::string text = "usage: quorvex-tools COMMAND [ARGS]\n";
+  for (const Command& c : commands) text += std::string("  ") + c.usage + "\n";
+  text +=
+      "  --help       print this text\n"
+      "  --version    print the version\n"
+      "A FEN may be one argument or its six words. The manual page is quorvex-tools(1).\n";
+  return text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) return usage();
   for (const Command& c : commands)
     if (std::strcmp(argv[1], c.name) == 0) return c.run(argc - 2, argv + 2);
-  return usage();
+  const int answered = answerStandardOption(argc, argv, "quorvex-tools", helpText().c_str());
+  return answered >= 0 ? answered : refuseWord("quorvex-tools", "command", argv[1]);
 }

@@ -19,6 +19,7 @@
 #include "board/position.h"
 #include "frontend/console.h"
 #include "search/clock.h"
+#include "search/limits.h"
 #include "tests/position_snapshot.h"
 
 // Every think stops at its first clock poll past this many nodes, whatever

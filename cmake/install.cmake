@@ -1,0 +1,74 @@
+# The layout of a Debian chess engine, under any prefix: the two engine
+# programs in the games directory (/usr/games for prefix /usr), the developer
+# tools in bin, manual pages in sections 6 and 1, and the plugin files and
+# logo by which xboard lists the installed engines. Tests and build helpers
+# have no install rules.
+set(QUORVEX_INSTALL_GAMESDIR games CACHE STRING "The engine programs' folder, under the prefix")
+set(QUORVEX_INSTALL_BINDIR bin CACHE STRING "The developer tools' folder, under the prefix")
+set(QUORVEX_INSTALL_MANDIR share/man CACHE STRING "The manual pages' folder, under the prefix")
+set(QUORVEX_INSTALL_PLUGINDIR share/games/plugins
+  CACHE STRING "The chess GUI plugin folder, under the prefix")
+set(QUORVEX_INSTALL_DOCDIR share/doc/quorvex
+  CACHE STRING "The copyright and changelog folder, under the prefix")
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+# 1. Before the first file is copied, so that a mistake leaves no half tree:
+# the DESTDIR folder must exist and every destination must be writable.
+set(quorvexInstallDirs ${QUORVEX_INSTALL_GAMESDIR} ${QUORVEX_INSTALL_BINDIR}
+  ${QUORVEX_INSTALL_MANDIR} ${QUORVEX_INSTALL_PLUGINDIR} ${QUORVEX_INSTALL_DOCDIR})
+install(CODE "set(quorvexInstallDirs \"${quorvexInstallDirs}\")
+  include(\"${CMAKE_CURRENT_LIST_DIR}/install_check.cmake\")")
+
+# 2. The programs.
+install(TARGETS quorvex quorvex-uci RUNTIME DESTINATION ${QUORVEX_INSTALL_GAMESDIR})
+install(TARGETS quorvex-tools RUNTIME DESTINATION ${QUORVEX_INSTALL_BINDIR})
+
+# 3. The manual pages, compressed as Debian ships them (man reads them either
+# way). gzip -n leaves out the time stamp, so that every build is the same.
+find_program(QUORVEX_GZIP gzip)
+set(quorvexManPages quorvex.6 quorvex-uci.6 quorvex-tools.1)
+set(quorvexManOutputs)
+foreach(page ${quorvexManPages})
+  set(source ${CMAKE_CURRENT_SOURCE_DIR}/man/${page})
+  if(QUORVEX_GZIP)
+    set(output ${CMAKE_CURRENT_BINARY_DIR}/man/${page}.gz)
+    add_custom_command(OUTPUT ${output}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/man
+      COMMAND ${QUORVEX_GZIP} -9 -n -c ${source} > ${output}
+      DEPENDS ${source} VERBATIM)
+  else()
+    set(output ${source})
+  endif()
+  list(APPEND quorvexManOutputs ${output})
+  string(REGEX MATCH "[0-9]$" section ${page})
+  install(FILES ${output} DESTINATION ${QUORVEX_INSTALL_MANDIR}/man${section})
+endforeach()
+add_custom_target(quorvex-man ALL DEPENDS ${quorvexManOutputs})
+
+# 4. xboard's plugin files, one per protocol folder: "xboard" for quorvex,
+# "uci" for quorvex-uci (xboard runs those through its UCI adapter). Each
+# names the command; the command is written out at install time, when the
+# prefix is final (cmake --install --prefix, or the package's /usr).
+install(CODE "set(quorvexGamesDir \"${QUORVEX_INSTALL_GAMESDIR}\")
+  set(quorvexPluginDir \"${QUORVEX_INSTALL_PLUGINDIR}\")
+  set(quorvexPluginStage \"${CMAKE_CURRENT_BINARY_DIR}/plugins\")
+  include(\"${CMAKE_CURRENT_LIST_DIR}/install_plugins.cmake\")")
+# xboard finds a logo by the plugin's name.
+install(FILES packaging/quorvex.png DESTINATION ${QUORVEX_INSTALL_PLUGINDIR}/logos)
+install(FILES packaging/quorvex.png DESTINATION ${QUORVEX_INSTALL_PLUGINDIR}/logos
+  RENAME quorvex-uci.png)
+
+# 5. The copyright and the changelog, as Debian's policy puts them.
+set(quorvexChangelog ${CMAKE_CURRENT_BINARY_DIR}/packaging/changelog)
+configure_file(packaging/changelog.in ${quorvexChangelog} @ONLY)
+if(QUORVEX_GZIP)
+  add_custom_command(OUTPUT ${quorvexChangelog}.gz
+    COMMAND ${QUORVEX_GZIP} -9 -n -c ${quorvexChangelog} > ${quorvexChangelog}.gz
+    DEPENDS ${quorvexChangelog} VERBATIM)
+  add_custom_target(quorvex-changelog ALL DEPENDS ${quorvexChangelog}.gz)
+  install(FILES ${quorvexChangelog}.gz DESTINATION ${QUORVEX_INSTALL_DOCDIR})
+else()
+  install(FILES ${quorvexChangelog} DESTINATION ${QUORVEX_INSTALL_DOCDIR})
+endif()
+install(FILES packaging/copyright DESTINATION ${QUORVEX_INSTALL_DOCDIR})

@@ -1,0 +1,32 @@
+# "make package": a Debian package of the install tree above, for prefix /usr,
+# built by CPack's DEB generator into the build folder as
+# quorvex_VERSION_ARCH.deb. Its dependencies are computed from the programs by
+# dpkg-shlibdeps.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME quorvex)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
+set(CPACK_PACKAGE_CONTACT "Quorvex developers <maintainers@users.noreply.c-seed-6b265437.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small chess engine for xboard and UCI interfaces")
+# The summary above is the synopsis line; this is the text below it.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Quorvex plays chess against you at a text prompt, or inside a chess GUI.
+It checks every move against the rules (castling, en passant and
+promotion included), thinks by iterative-deepening alpha-beta search with
+a capture search, and announces checkmate, stalemate and draws by
+repetition and the fifty-move rule.
+.
+The package holds two engine programs on the same engine: quorvex, for
+xboard and the console (xboard protocol version 1), and quorvex-uci, for
+GUIs that speak UCI. Both appear in xboard's engine list once installed.
+It also holds quorvex-tools, the developer tools: perft, divide, eval,
+search and a fixed benchmark.")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xboard | polyglot")
+# Checks for the Debian tools before packaging, to say what to install.
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/package_tools.cmake)
+include(CPack)
