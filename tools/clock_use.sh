@@ -4,7 +4,9 @@
 # its moves out of the PGN comments xboard writes ({score/depth seconds}),
 # and its clock before each move out of xboard's "time" commands.
 #
-#   clock_use.sh DIR
+#   clock_use.sh DIR [second]
+#
+# With "second", the same for the opponent (another build, say).
 #
 # One line: the games, Quorvex's moves out of book, the mean and the longest
 # think in seconds, the mean depth, the share of its moves whose think took
@@ -12,16 +14,19 @@
 # it was left with before a move, and the games it lost on time.
 set -u
 dir=${1:-}
-[ -n "$dir" ] && [ -d "$dir/job1" ] || {
-  echo "usage: clock_use.sh DIR (the records of tools/match.sh --keep DIR)" >&2
+side=${2:-first}
+[ -n "$dir" ] && [ -d "$dir/job1" ] && { [ "$side" = first ] || [ "$side" = second ]; } || {
+  echo "usage: clock_use.sh DIR [second] (the records of tools/match.sh --keep DIR)" >&2
   exit 2
 }
+# xboard pads "second" to the width of "first" with nothing: ">first :", ">second:".
+logName=$([ "$side" = first ] && echo 'first :' || echo 'second:')
 
 for job in "$dir"/job*/; do
   offset=$(cat "$job/offset" 2>/dev/null || echo 0)
   [ -f "$job/games.pgn" ] || continue
   # Quorvex has White in the odd-numbered games of the match.
-  awk -v offset="$offset" '
+  awk -v offset="$offset" -v second=$([ "$side" = second ] && echo 1 || echo 0) '
     function finish(   text, n, i, t, ply, c) {
       if (!inGame) return
       text = moves
@@ -51,7 +56,7 @@ for job in "$dir"/job*/; do
       }
       inGame = 0
     }
-    /^\[Event / { finish(); inGame = 1; moves = ""; game++; ours = (offset + game) % 2 == 1 ? 1 : 0; next }
+    /^\[Event / { finish(); inGame = 1; moves = ""; game++; ours = ((offset + game) % 2 == 1) != second; next }
     /^\[/ { next }
     { moves = moves " " $0 }
     END {
@@ -59,7 +64,7 @@ for job in "$dir"/job*/; do
       printf "%d %d %.3f %.3f %d %d\n", game, thinks, timeSum, longest, depthSum, quick
     }' "$job/games.pgn"
   # The clock before each of Quorvex's moves, in centiseconds.
-  awk '/>first : time -?[0-9]+/ { v = $NF + 0; if (!seen || v < least) least = v; seen = 1 }
+  awk -v tag=">$logName time " 'index($0, tag) { v = $NF + 0; if (!seen || v < least) least = v; seen = 1 }
        END { print "clock", seen ? least : -1 }' "$job/xboard.debug" 2>/dev/null
 done | awk '
   $1 == "clock" { if ($2 >= 0 && (!seen || $2 < least)) { least = $2; seen = 1 }; next }

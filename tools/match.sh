@@ -219,6 +219,7 @@ if [ -n "$incrementSeconds" ]; then
   timeOptions=(-tc "$(clock_text "$periodSeconds")" -inc "$incrementSeconds")
   pauseMs=$(((periodSeconds + 100 * incrementSeconds) * 1000 / 30 + 2000))
   controlText="$periodSeconds s + $incrementSeconds s a move"
+  [ "$incrementSeconds" -gt 0 ] || controlText="$periodSeconds s for the game"
 elif [ -n "$classical" ]; then
   timeOptions=(-tc "$(clock_text "$periodSeconds")" -mps "$movesPerPeriod")
   pauseMs=$((periodSeconds * 2000 / 30 + 2000))
