@@ -1,17 +1,22 @@
 # Convenience wrapper around CMake and CTest.
 #   make run    build the optimised engine and start it
-#   make test   build and run every test: the optimised build (warnings as
-#               errors, deep perft included), the sanitizer build, and the fuzzers
+#   make check  the edit-compile-test loop: the optimised build's unit tests and
+#               transcripts only, in seconds
+#   make test   the whole proof: the layout check, the optimised build (warnings
+#               as errors, deep perft and script tests included), the sanitizer
+#               build, and the fuzzers
 #   make install   install the optimised build under PREFIX (default /usr/local),
 #                  staged below DESTDIR when given
 #   make package   build the Debian package build/quorvex_VERSION_ARCH.deb
+#   make web       build the browser page into build-web/ (emscripten and npm)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
+WEB_BUILD ?= build-web
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all build run test test-release test-sanitize fuzz install package clean
+.PHONY: all build run check test format-check test-release test-sanitize fuzz install package web clean
 
 all: build
 
@@ -24,7 +29,15 @@ run:
 	cmake --build $(BUILD) -j $(JOBS) --target quorvex
 	./$(BUILD)/quorvex
 
-test: test-release test-sanitize fuzz
+check:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DQUORVEX_WERROR=ON -DQUORVEX_REQUIRE_GTEST=ON >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L unit
+
+test: format-check test-release test-sanitize fuzz
+
+format-check:
+	@tools/format_check.sh
 
 test-release:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DQUORVEX_WERROR=ON -DQUORVEX_REQUIRE_GTEST=ON >/dev/null
@@ -46,5 +59,9 @@ install: build
 package: build
 	cd $(BUILD) && cpack -G DEB
 
+# The page's own test runs in the release pass of make test (tests/scripts/web_page.sh).
+web:
+	JOBS=$(JOBS) bash web/build.sh $(WEB_BUILD)
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) build-fuzz
+	rm -rf $(BUILD) $(SANITIZE_BUILD) build-fuzz $(WEB_BUILD)

@@ -54,8 +54,7 @@ int readPlacement(const char* field, FenPosition& pos, char* message, int size) 
     } else {
       const char lower = static_cast<char>(*c | 0x20);
       const char* found = std::strchr(letters, lower);
-      if (found == nullptr || lower == '\0')
-        return fail(message, size, "placement: unknown piece letter");
+      if (found == nullptr) return fail(message, size, "placement: unknown piece letter");
       if (column > 7) return fail(message, size, "placement: a rank holds more than 8 squares");
       const int sq = row * 8 + column;
       pos.piece[sq] = static_cast<int>(found - letters);
@@ -79,28 +78,19 @@ int readPlacement(const char* field, FenPosition& pos, char* message, int size) 
 int readCastling(const char* field, FenPosition& pos, char* message, int size) {
   pos.rights = 0;
   if (std::strcmp(field, "-") == 0) return 1;
-  struct Right {
-    char letter;
-    int bit;
-    int king;
-    int rook;
-    int color;
-  };
-  static constexpr Right rights[4] = {{'K', 1, 60, 63, WHITE},
-                                      {'Q', 2, 60, 56, WHITE},
-                                      {'k', 4, 4, 7, BLACK},
-                                      {'q', 8, 4, 0, BLACK}};
   for (const char* c = field; *c != '\0'; ++c) {
-    const Right* right = nullptr;
-    for (const Right& r : rights)
-      if (r.letter == *c) right = &r;
+    const Castling* right = nullptr;
+    for (const Castling& castling : castlings)
+      if (castling.letter == *c) right = &castling;
     if (right == nullptr) return fail(message, size, "castling: unknown letter");
-    if (pos.rights & right->bit) return fail(message, size, "castling: a right given twice");
-    const bool kingHome = pos.piece[right->king] == KING && pos.color[right->king] == right->color;
-    const bool rookHome = pos.piece[right->rook] == ROOK && pos.color[right->rook] == right->color;
+    if (pos.rights & right->right) return fail(message, size, "castling: a right given twice");
+    const int king = right->kingFrom;
+    const int rook = right->rookFrom;
+    const bool kingHome = pos.piece[king] == KING && pos.color[king] == right->side;
+    const bool rookHome = pos.piece[rook] == ROOK && pos.color[rook] == right->side;
     if (!kingHome || !rookHome)
       return fail(message, size, "castling: a right whose king or rook is not on its home square");
-    pos.rights |= right->bit;
+    pos.rights |= right->right;
   }
   return 1;
 }

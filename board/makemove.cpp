@@ -5,34 +5,36 @@
 
 namespace {
 
-// Castling by the king's target square: the squares that must be empty, the
-// two that must not be attacked, and the rook's move.
-struct CastleRule {
-  int to;
-  int mustBeEmpty[3];
-  int emptyCount;
-  int notAttacked[2];
-  int rookFrom;
-  int rookTo;
+// The castling rights that survive a move from or to each square: a king or
+// rook leaving its start square, or a rook taken on it, ends the rights that
+// need it.
+struct CastleKeepTable {
+  int mask[64];
 };
 
-constexpr CastleRule castleRules[4] = {
-    {62, {61, 62, 0}, 2, {61, 62}, 63, 61},
-    {58, {57, 58, 59}, 3, {58, 59}, 56, 59},
-    {6, {5, 6, 0}, 2, {5, 6}, 7, 5},
-    {2, {1, 2, 3}, 3, {2, 3}, 0, 3},
-};
+constexpr CastleKeepTable makeCastleKeepTable() {
+  CastleKeepTable table{};
+  for (int& mask : table.mask) mask = ALL_CASTLE_RIGHTS;
+  for (const Castling& castling : castlings) {
+    table.mask[castling.kingFrom] &= ~castling.right;
+    table.mask[castling.rookFrom] &= ~castling.right;
+  }
+  return table;
+}
 
-const CastleRule& castleRuleFor(int to) {
+constexpr CastleKeepTable castleKeepTable = makeCastleKeepTable();
+
+// The castling a castling move's king target stands for.
+const Castling& castlingTo(int to) {
   switch (to) {
-    case 62:
-      return castleRules[0];
-    case 58:
-      return castleRules[1];
-    case 6:
-      return castleRules[2];
+    case G1:
+      return castlings[0];
+    case C1:
+      return castlings[1];
+    case G8:
+      return castlings[2];
     default:
-      return castleRules[3];
+      return castlings[3];
   }
 }
 
@@ -47,7 +49,7 @@ int playMove(Move move) {
   // tests change nothing and any one of them refuses, so the cheap look at
   // the squares between comes before the check test.
   if (flags & MOVE_CASTLE) {
-    const CastleRule& rule = castleRuleFor(to);
+    const Castling& rule = castlingTo(to);
     for (int i = 0; i < rule.emptyCount; ++i)
       if (squareColor[rule.mustBeEmpty[i]] != EMPTY) return 0;
     if (isInCheck(sideToMove)) return 0;
@@ -69,15 +71,15 @@ int playMove(Move move) {
   ++undoCount;
   ++searchPly;
 
-  // 3-5. Rights, en-passant square and the fifty-move counter.
-  castleRights &= castleKeepMask[from] & castleKeepMask[to];
+  // 3. Rights, en-passant square and the fifty-move counter.
+  castleRights &= castleKeepTable.mask[from] & castleKeepTable.mask[to];
   if (flags & MOVE_DOUBLE_PUSH)
     enPassantSquare = sideToMove == WHITE ? to + 8 : to - 8;
   else
     enPassantSquare = -1;
   fiftyCount = (flags & (MOVE_CAPTURE | MOVE_PAWN)) ? 0 : fiftyCount + 1;
 
-  // 6-7. The board.
+  // 4. The board: the mover, a promotion, and a pawn taken en passant.
   squareColor[to] = sideToMove;
   squarePiece[to] = (flags & MOVE_PROMOTION) ? movePromotion(move) : squarePiece[from];
   squareColor[from] = EMPTY;
@@ -88,7 +90,7 @@ int playMove(Move move) {
     squarePiece[taken] = EMPTY;
   }
 
-  // 8-9. Switch sides; the side that has just moved must not stand in check.
+  // 5. Switch sides; the side that has just moved must not stand in check.
   sideToMove ^= 1;
   otherSide ^= 1;
   if (isInCheck(otherSide)) {
@@ -124,7 +126,7 @@ void undoMove() {
   }
 
   if (flags & MOVE_CASTLE) {
-    const CastleRule& rule = castleRuleFor(to);
+    const Castling& rule = castlingTo(to);
     squareColor[rule.rookFrom] = sideToMove;
     squarePiece[rule.rookFrom] = ROOK;
     squareColor[rule.rookTo] = EMPTY;

@@ -15,7 +15,7 @@ inline constexpr int MOVE_PROMOTION = 32;
 // are the same move exactly when their words are equal; 0 is "no move".
 using Move = std::uint32_t;
 
-constexpr Move makeMove(int from, int to, int promotion, int flags) {
+constexpr Move encodeMove(int from, int to, int promotion, int flags) {
   return static_cast<Move>(from) | static_cast<Move>(to) << 8 | static_cast<Move>(promotion) << 16 |
          static_cast<Move>(flags) << 24;
 }

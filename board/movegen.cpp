@@ -6,6 +6,21 @@ int historyScore[64][64];
 
 namespace {
 
+// Both generators are written once for either side, with the side and whether
+// only captures are wanted known when compiled: every pawn offset and row test
+// below is then a constant.
+
+// The step of a pawn of Side toward the enemy's back rank.
+template <int Side>
+constexpr int forward = Side == WHITE ? -8 : 8;
+
+// The row of square counted from Side's own back rank: 0 for White's first
+// rank and Black's eighth, 7 for the rank where Side's pawns promote.
+template <int Side>
+constexpr int relativeRow(int square) {
+  return Side == WHITE ? 7 - (square >> 3) : square >> 3;
+}
+
 // A move onto an occupied square: the most valuable victim first, then the
 // least valuable attacker.
 constexpr int captureScore(int victim, int attacker) { return 1000000 + 10 * victim - attacker; }
@@ -22,45 +37,46 @@ inline void appendEntry(int& end, Move move, int score) {
 
 // The four promotions of one pawn move, knight first: the typed-move rule
 // finds the first and reaches the others by their offset.
-inline void appendPromotions(int& end, int from, int to, int flags) {
+inline void addPromotions(int& end, int from, int to, int flags) {
   for (int piece = KNIGHT; piece <= QUEEN; ++piece)
-    appendEntry(end, makeMove(from, to, piece, flags | MOVE_PROMOTION), 1000000 + 10 * piece);
+    appendEntry(end, encodeMove(from, to, piece, flags | MOVE_PROMOTION), 1000000 + 10 * piece);
 }
 
-// addMove's rule: a pawn move onto the last row becomes four promotions;
-// anything else is scored by what stands on the target.
-inline void appendMove(int& end, int from, int to, int flags) {
-  if ((flags & MOVE_PAWN) && (sideToMove == WHITE ? to <= 7 : to >= 56)) {
-    appendPromotions(end, from, to, flags);
+// The one scoring rule of the generators: a pawn move onto Side's last row
+// becomes four promotions; any other move is scored by what stands on its
+// target, so that en passant and castling, whose targets are empty, take the
+// history count like every quiet move.
+template <int Side>
+inline void addMove(int& end, int from, int to, int flags) {
+  if ((flags & MOVE_PAWN) && relativeRow<Side>(to) == 7) {
+    addPromotions(end, from, to, flags);
     return;
   }
   const int score = squareColor[to] == EMPTY ? historyScore[from][to]
                                              : captureScore(squarePiece[to], squarePiece[from]);
-  appendEntry(end, makeMove(from, to, 0, flags), score);
+  appendEntry(end, encodeMove(from, to, 0, flags), score);
 }
 
-// The moves of a knight, bishop, rook, queen or king on sq; with capturesOnly
-// an empty square adds nothing but a slider's ray goes on through it. What
-// stands on each target is known here, so the entry is scored without looking
-// again. The ray walks the mailbox index itself, one lookup per step; it stays
+// The moves of a knight, bishop, rook, queen or king of Side on sq; with
+// CapturesOnly an empty square adds nothing but a slider's ray goes on through
+// it. The ray walks the mailbox index itself, one lookup per step; it stays
 // inside the 120 entries because every step from a board square lands on the
 // board or on the border around it.
-inline void appendPieceMoves(int& end, int sq, int piece, bool capturesOnly, int enemy) {
-  const int* history = historyScore[sq];
+template <int Side, bool CapturesOnly, int Piece>
+inline void addPieceMoves(int& end, int sq) {
   const int start = mailboxIndex[sq];
   // With the piece known, unrolling makes every direction's step a constant.
 #pragma GCC unroll 8
-  for (int d = 0; d < directionCount[piece]; ++d) {
-    const int step = directionOffset[piece][d];
+  for (int d = 0; d < directionCount[Piece]; ++d) {
+    const int step = directionOffset[Piece][d];
     for (int m = start + step; mailbox120[m] != -1; m += step) {
       const int t = mailbox120[m];
       if (squareColor[t] == EMPTY) {
-        if (!capturesOnly) appendEntry(end, makeMove(sq, t, 0, 0), history[t]);
-        if (!pieceSlides[piece]) break;
+        if (!CapturesOnly) addMove<Side>(end, sq, t, 0);
+        if (!pieceSlides[Piece]) break;
         continue;
       }
-      if (squareColor[t] == enemy)
-        appendEntry(end, makeMove(sq, t, 0, MOVE_CAPTURE), captureScore(squarePiece[t], piece));
+      if (squareColor[t] == (Side ^ 1)) addMove<Side>(end, sq, t, MOVE_CAPTURE);
       break;
     }
   }
@@ -68,69 +84,64 @@ inline void appendPieceMoves(int& end, int sq, int piece, bool capturesOnly, int
 
 // Each kind gets its own copy of the ray walk, with its directions and
 // whether it slides known when compiled.
-inline void appendMovesOfPiece(int& end, int sq, int piece, bool capturesOnly, int enemy) {
+template <int Side, bool CapturesOnly>
+inline void addMovesOfPiece(int& end, int sq, int piece) {
   switch (piece) {
     case KNIGHT:
-      appendPieceMoves(end, sq, KNIGHT, capturesOnly, enemy);
+      addPieceMoves<Side, CapturesOnly, KNIGHT>(end, sq);
       break;
     case BISHOP:
-      appendPieceMoves(end, sq, BISHOP, capturesOnly, enemy);
+      addPieceMoves<Side, CapturesOnly, BISHOP>(end, sq);
       break;
     case ROOK:
-      appendPieceMoves(end, sq, ROOK, capturesOnly, enemy);
+      addPieceMoves<Side, CapturesOnly, ROOK>(end, sq);
       break;
     case QUEEN:
-      appendPieceMoves(end, sq, QUEEN, capturesOnly, enemy);
+      addPieceMoves<Side, CapturesOnly, QUEEN>(end, sq);
       break;
     default:
-      appendPieceMoves(end, sq, KING, capturesOnly, enemy);
+      addPieceMoves<Side, CapturesOnly, KING>(end, sq);
       break;
   }
 }
 
-// One pawn move of sideToMove: promotions when it reaches the last row, else
-// one entry, a capture scored by its victim and a step by the history table.
-// A white pawn's targets lie below row 7 and a black pawn's above row 0, so
-// row 0 or 7 is always the mover's last row.
-inline void appendPawnMove(int& end, int from, int to, int flags) {
-  if (to <= 7 || to >= 56) {
-    appendPromotions(end, from, to, flags);
+// The pawn of Side on sq: its two diagonal captures, toward file a first,
+// then its step and double step; with CapturesOnly, only a step onto the last
+// row, which becomes promotions.
+template <int Side, bool CapturesOnly>
+inline void addPawnMoves(int& end, int sq) {
+  const int column = sq & 7;
+  const int ahead = sq + forward<Side>;
+  const int capture = MOVE_CAPTURE | MOVE_PAWN;
+  if (column != 0 && squareColor[ahead - 1] == (Side ^ 1))
+    addMove<Side>(end, sq, ahead - 1, capture);
+  if (column != 7 && squareColor[ahead + 1] == (Side ^ 1))
+    addMove<Side>(end, sq, ahead + 1, capture);
+  if (CapturesOnly) {
+    if (relativeRow<Side>(sq) == 6 && squareColor[ahead] == EMPTY)
+      addMove<Side>(end, sq, ahead, MOVE_PAWN);
     return;
   }
-  const int score =
-      (flags & MOVE_CAPTURE) ? captureScore(squarePiece[to], PAWN) : historyScore[from][to];
-  appendEntry(end, makeMove(from, to, 0, flags), score);
+  if (squareColor[ahead] != EMPTY) return;
+  addMove<Side>(end, sq, ahead, MOVE_PAWN);
+  const int twoAhead = ahead + forward<Side>;
+  if (relativeRow<Side>(sq) == 1 && squareColor[twoAhead] == EMPTY)
+    addMove<Side>(end, sq, twoAhead, MOVE_PAWN | MOVE_DOUBLE_PUSH);
 }
 
-// The two diagonal pawn captures, toward file a first.
-inline void appendPawnCaptures(int& end, int sq, int side) {
-  const int column = sq & 7;
-  const int flags = MOVE_CAPTURE | MOVE_PAWN;
-  if (side == WHITE) {
-    if (column != 0 && squareColor[sq - 9] == BLACK) appendPawnMove(end, sq, sq - 9, flags);
-    if (column != 7 && squareColor[sq - 7] == BLACK) appendPawnMove(end, sq, sq - 7, flags);
-  } else {
-    if (column != 0 && squareColor[sq + 7] == WHITE) appendPawnMove(end, sq, sq + 7, flags);
-    if (column != 7 && squareColor[sq + 9] == WHITE) appendPawnMove(end, sq, sq + 9, flags);
-  }
-}
-
-void appendEnPassant(int& end) {
+// The pawns of Side beside the square passed over by the enemy's double step,
+// toward file a first.
+template <int Side>
+inline void addEnPassant(int& end) {
   const int ep = enPassantSquare;
   if (ep == -1) return;
   const int column = ep & 7;
+  const int behind = ep - forward<Side>;
   const int flags = MOVE_CAPTURE | MOVE_EN_PASSANT | MOVE_PAWN;
-  if (sideToMove == WHITE) {
-    if (column != 0 && squareColor[ep + 7] == WHITE && squarePiece[ep + 7] == PAWN)
-      appendMove(end, ep + 7, ep, flags);
-    if (column != 7 && squareColor[ep + 9] == WHITE && squarePiece[ep + 9] == PAWN)
-      appendMove(end, ep + 9, ep, flags);
-  } else {
-    if (column != 0 && squareColor[ep - 9] == BLACK && squarePiece[ep - 9] == PAWN)
-      appendMove(end, ep - 9, ep, flags);
-    if (column != 7 && squareColor[ep - 7] == BLACK && squarePiece[ep - 7] == PAWN)
-      appendMove(end, ep - 7, ep, flags);
-  }
+  if (column != 0 && squareColor[behind - 1] == Side && squarePiece[behind - 1] == PAWN)
+    addMove<Side>(end, behind - 1, ep, flags);
+  if (column != 7 && squareColor[behind + 1] == Side && squarePiece[behind + 1] == PAWN)
+    addMove<Side>(end, behind + 1, ep, flags);
 }
 
 // Collects the squares of side's pieces in ascending order, the order the
@@ -144,80 +155,46 @@ inline int collectSquaresOf(int side, int* squares) {
   return count;
 }
 
-}  // namespace
-
-void addMove(int from, int to, int flags) {
-  appendMove(plyMoveStart[searchPly + 1], from, to, flags);
-}
-
-void addPromotions(int from, int to, int flags) {
-  appendPromotions(plyMoveStart[searchPly + 1], from, to, flags);
-}
-
-// The list's end is kept in a local while the list is built and stored once,
-// so that it can stay in a register.
-void generateMoves() {
-  const int side = sideToMove;
-  const int enemy = otherSide;
+// The one generator frame. The list's end is kept in a local while the list
+// is built and stored once, so that it can stay in a register.
+template <int Side, bool CapturesOnly>
+void generate() {
   int end = plyMoveStart[searchPly];
   int squares[64];
-  const int count = collectSquaresOf(side, squares);
+  const int count = collectSquaresOf(Side, squares);
   for (int i = 0; i < count; ++i) {
     const int sq = squares[i];
     const int piece = squarePiece[sq];
-    if (piece != PAWN) {
-      appendMovesOfPiece(end, sq, piece, false, enemy);
-      continue;
-    }
-    appendPawnCaptures(end, sq, side);
-    if (side == WHITE) {
-      if (squareColor[sq - 8] == EMPTY) {
-        appendPawnMove(end, sq, sq - 8, MOVE_PAWN);
-        if (sq >= 48 && squareColor[sq - 16] == EMPTY)
-          appendPawnMove(end, sq, sq - 16, MOVE_PAWN | MOVE_DOUBLE_PUSH);
-      }
-    } else {
-      if (squareColor[sq + 8] == EMPTY) {
-        appendPawnMove(end, sq, sq + 8, MOVE_PAWN);
-        if (sq <= 15 && squareColor[sq + 16] == EMPTY)
-          appendPawnMove(end, sq, sq + 16, MOVE_PAWN | MOVE_DOUBLE_PUSH);
-      }
-    }
+    if (piece == PAWN)
+      addPawnMoves<Side, CapturesOnly>(end, sq);
+    else
+      addMovesOfPiece<Side, CapturesOnly>(end, sq, piece);
   }
   // Castling is listed from the rights alone; playMove decides whether it is
   // allowed now.
-  if (side == WHITE) {
-    if (castleRights & 1) appendMove(end, 60, 62, MOVE_CASTLE);
-    if (castleRights & 2) appendMove(end, 60, 58, MOVE_CASTLE);
-  } else {
-    if (castleRights & 4) appendMove(end, 4, 6, MOVE_CASTLE);
-    if (castleRights & 8) appendMove(end, 4, 2, MOVE_CASTLE);
+  if (!CapturesOnly) {
+    for (int i = 2 * Side; i < 2 * Side + 2; ++i) {
+      const Castling& castling = castlings[i];
+      if (castleRights & castling.right)
+        addMove<Side>(end, castling.kingFrom, castling.kingTo, MOVE_CASTLE);
+    }
   }
-  appendEnPassant(end);
+  addEnPassant<Side>(end);
   plyMoveStart[searchPly + 1] = end;
 }
 
+}  // namespace
+
+void generateMoves() {
+  if (sideToMove == WHITE)
+    generate<WHITE, false>();
+  else
+    generate<BLACK, false>();
+}
+
 void generateCaptures() {
-  const int side = sideToMove;
-  const int enemy = otherSide;
-  int end = plyMoveStart[searchPly];
-  int squares[64];
-  const int count = collectSquaresOf(side, squares);
-  for (int i = 0; i < count; ++i) {
-    const int sq = squares[i];
-    const int piece = squarePiece[sq];
-    if (piece != PAWN) {
-      appendMovesOfPiece(end, sq, piece, true, enemy);
-      continue;
-    }
-    appendPawnCaptures(end, sq, side);
-    // Steps onto the last row, which become promotions.
-    if (side == WHITE) {
-      if (sq <= 15 && squareColor[sq - 8] == EMPTY) appendPawnMove(end, sq, sq - 8, MOVE_PAWN);
-    } else {
-      if (sq >= 48 && squareColor[sq + 8] == EMPTY) appendPawnMove(end, sq, sq + 8, MOVE_PAWN);
-    }
-  }
-  appendEnPassant(end);
-  plyMoveStart[searchPly + 1] = end;
+  if (sideToMove == WHITE)
+    generate<WHITE, true>();
+  else
+    generate<BLACK, true>();
 }

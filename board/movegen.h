@@ -12,8 +12,3 @@ void generateMoves();
 // Replaces ply searchPly's list with the captures, en-passant captures and
 // promotions by a step: the moves the capture search looks at.
 void generateCaptures();
-
-// Appends one scored entry, or the four promotions of a pawn move onto the
-// last row. An entry that does not fit in moveStack is dropped.
-void addMove(int from, int to, int flags);
-void addPromotions(int from, int to, int flags);

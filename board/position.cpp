@@ -22,7 +22,7 @@ void setupStartPosition() {
   }
   sideToMove = WHITE;
   otherSide = BLACK;
-  castleRights = 15;
+  castleRights = ALL_CASTLE_RIGHTS;
   enPassantSquare = -1;
   fiftyCount = 0;
   searchPly = 0;

@@ -66,18 +66,6 @@ inline constexpr int directionOffset[6][8] = {
   {-11, -10,  -9, -1, 1,  9, 10, 11},
 };
 
-// The castling rights that survive a move from or to each square.
-inline constexpr int castleKeepMask[64] = {
-   7, 15, 15, 15,  3, 15, 15, 11,
-  15, 15, 15, 15, 15, 15, 15, 15,
-  15, 15, 15, 15, 15, 15, 15, 15,
-  15, 15, 15, 15, 15, 15, 15, 15,
-  15, 15, 15, 15, 15, 15, 15, 15,
-  15, 15, 15, 15, 15, 15, 15, 15,
-  15, 15, 15, 15, 15, 15, 15, 15,
-  13, 15, 15, 15, 12, 15, 15, 14,
-};
-
 inline constexpr int startPiece[64] = {
   ROOK,  KNIGHT, BISHOP, QUEEN, KING,  BISHOP, KNIGHT, ROOK,
   PAWN,  PAWN,   PAWN,   PAWN,  PAWN,  PAWN,   PAWN,   PAWN,
@@ -98,6 +86,31 @@ inline constexpr int startColor[64] = {
   EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY, EMPTY,
   WHITE, WHITE, WHITE, WHITE, WHITE, WHITE, WHITE, WHITE,
   WHITE, WHITE, WHITE, WHITE, WHITE, WHITE, WHITE, WHITE,
+};
+// clang-format on
+
+// The four castlings, the one description that generation, make and undo, the
+// FEN reader and the tests all read: the right and its FEN letter, the king's
+// and the rook's moves, the squares between that must be empty, and the two
+// the king crosses and lands on, which must not be attacked. Listed in the
+// order the generator appends them, king side first.
+struct Castling {
+  int right;
+  char letter;
+  int side;
+  int kingFrom, kingTo;
+  int rookFrom, rookTo;
+  int mustBeEmpty[3];
+  int emptyCount;
+  int notAttacked[2];
+};
+
+// clang-format off
+inline constexpr Castling castlings[4] = {
+  {CASTLE_WHITE_KING_SIDE,  'K', WHITE, E1, G1, H1, F1, {F1, G1,  0}, 2, {F1, G1}},
+  {CASTLE_WHITE_QUEEN_SIDE, 'Q', WHITE, E1, C1, A1, D1, {B1, C1, D1}, 3, {C1, D1}},
+  {CASTLE_BLACK_KING_SIDE,  'k', BLACK, E8, G8, H8, F8, {F8, G8,  0}, 2, {F8, G8}},
+  {CASTLE_BLACK_QUEEN_SIDE, 'q', BLACK, E8, C8, A8, D8, {B8, C8, D8}, 3, {C8, D8}},
 };
 // clang-format on
 

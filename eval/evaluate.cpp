@@ -4,6 +4,8 @@
 
 namespace {
 
+constexpr int pieceValue[6] = {100, 350, 350, 500, 1000, 0};
+
 // Piece-square tables as seen by White, rank 8 first; Black reads the entry of
 // the mirrored square, that is the grid upside down.
 // clang-format off
@@ -74,14 +76,13 @@ constexpr int mirrorSquare[64] = {
    0,  1,  2,  3,  4,  5,  6,  7,
 };
 
-// Shelter parts of one file, indexed by the row of the least advanced pawn
-// stored in rearPawnRow. An empty file reads as row 0 for White and row 7 for
-// Black; the row no pawn can stand on (White 7, Black 0) scores nothing.
-//                                      row  0    1    2    3    4    5    6    7
-constexpr int whiteKingOwnPawnShelter[8]   = {-25, -20, -20, -20, -20, -10,   0,   0};
-constexpr int whiteKingEnemyPawnShelter[8] = {  0,   0,   0,   0,  -5, -10,   0, -15};
-constexpr int blackKingOwnPawnShelter[8]   = {  0,   0, -10, -20, -20, -20, -20, -25};
-constexpr int blackKingEnemyPawnShelter[8] = {-15,   0, -10,  -5,   0,   0,   0,   0};
+// Shelter parts of one file, indexed by the row of the file's least advanced
+// pawn as the king's side sees it (see frontRow below). A file without the
+// king's own pawn reads as row 0, one without an enemy pawn as row 7; row 7
+// of the own table cannot hold a pawn and scores nothing.
+//                              row  0    1    2    3    4    5    6    7
+constexpr int ownPawnShelter[8]   = {-25, -20, -20, -20, -20, -10,   0,   0};
+constexpr int enemyPawnShelter[8] = {  0,   0,   0,   0,  -5, -10,   0, -15};
 // clang-format on
 
 // Above this much of the opponent's piece material the king should hide behind
@@ -91,251 +92,192 @@ constexpr int KING_ENDGAME_MATERIAL = 1200;
 // The piece material at which the shelter term counts at face value.
 constexpr int KING_SHELTER_SCALE = 3100;
 
+// Every term is written once, for a side known when compiled: scoreKing<WHITE>
+// is White's king term and scoreKing<BLACK> Black's, and so on. Rows are read
+// as White sees them: row 0 is the eighth rank, the one White's pawns walk
+// toward, and Black's rows are turned upside down, so that the same
+// comparisons hold for either side.
+template <int Side>
+constexpr int frontRow(int row) {
+  return Side == WHITE ? row : 7 - row;
+}
+
+// The square whose table entry Side's piece on square reads: the tables are
+// drawn for White, and Black reads them upside down.
+template <int Side>
+constexpr int tableSquare(int square) {
+  return Side == WHITE ? square : mirrorSquare[square];
+}
+
 // Scratch state of one call, rebuilt by the first pass.
 int pieceMaterial[2];
-int pawnMaterial[2];
 
 // Row of each side's least advanced pawn per file, padded by one file on each
-// side so that a- and h-pawns look at a neighbour that never holds a pawn.
+// side so that a- and h-pawns look at a neighbour that never holds a pawn. A
+// file without a pawn of the side holds the row that reads as 0 for it.
 int rearPawnRow[2][10];
-
-constexpr int NO_WHITE_PAWN_ROW = 0;
-constexpr int NO_BLACK_PAWN_ROW = 7;
 
 // A rook wants a file free of its own pawns, more so when the enemy's are gone
 // too, and the rank where the enemy pawns start.
-int scoreWhiteRook(int square) {
+template <int Side>
+int scoreRook(int square) {
   const int file = (square & 7) + 1;
   int value = 0;
-  if (rearPawnRow[WHITE][file] == NO_WHITE_PAWN_ROW)
-    value += rearPawnRow[BLACK][file] == NO_BLACK_PAWN_ROW ? 30 : 20;
-  if (square >> 3 == 1) value += 40;
-  return value;
-}
-
-int scoreBlackRook(int square) {
-  const int file = (square & 7) + 1;
-  int value = 0;
-  if (rearPawnRow[BLACK][file] == NO_BLACK_PAWN_ROW)
-    value += rearPawnRow[WHITE][file] == NO_WHITE_PAWN_ROW ? 30 : 20;
-  if (square >> 3 == 6) value += 40;
+  if (frontRow<Side>(rearPawnRow[Side][file]) == 0)
+    value += frontRow<Side>(rearPawnRow[Side ^ 1][file]) == 7 ? 30 : 20;
+  if (frontRow<Side>(square >> 3) == 1) value += 40;
   return value;
 }
 
 // Doubled, isolated or backward pawns are weaknesses; a passed pawn gains as it
 // advances. Everything of a pawn's term but its table entry.
-int whitePawnStructure(int square) {
-  const int row = square >> 3;
+template <int Side>
+int pawnStructure(int square) {
+  const int row = frontRow<Side>(square >> 3);
   const int file = (square & 7) + 1;
-  const int* own = rearPawnRow[WHITE];
-  const int* enemy = rearPawnRow[BLACK];
+  const int* own = rearPawnRow[Side];
+  const int* enemy = rearPawnRow[Side ^ 1];
+  const auto seen = [](int rear) { return frontRow<Side>(rear); };
   int value = 0;
-  if (own[file] > row) value -= 10;
-  if (own[file - 1] == NO_WHITE_PAWN_ROW && own[file + 1] == NO_WHITE_PAWN_ROW)
+  if (seen(own[file]) > row) value -= 10;
+  if (seen(own[file - 1]) == 0 && seen(own[file + 1]) == 0)
     value -= 20;
-  else if (own[file - 1] < row && own[file + 1] < row)
+  else if (seen(own[file - 1]) < row && seen(own[file + 1]) < row)
     value -= 8;
-  if (enemy[file - 1] >= row && enemy[file] >= row && enemy[file + 1] >= row)
+  if (seen(enemy[file - 1]) >= row && seen(enemy[file]) >= row && seen(enemy[file + 1]) >= row)
     value += (7 - row) * 20;
   return value;
 }
 
-int blackPawnStructure(int square) {
-  const int row = square >> 3;
-  const int file = (square & 7) + 1;
-  const int* own = rearPawnRow[BLACK];
-  const int* enemy = rearPawnRow[WHITE];
-  int value = 0;
-  if (own[file] < row) value -= 10;
-  if (own[file - 1] == NO_BLACK_PAWN_ROW && own[file + 1] == NO_BLACK_PAWN_ROW)
-    value -= 20;
-  else if (own[file - 1] > row && own[file + 1] > row)
-    value -= 8;
-  if (enemy[file - 1] <= row && enemy[file] <= row && enemy[file + 1] <= row) value += row * 20;
-  return value;
+// How well the pawns of one file cover Side's king: its own pawns close by,
+// and no enemy pawn storming up the file.
+template <int Side>
+int kingFileShelter(int file) {
+  return ownPawnShelter[frontRow<Side>(rearPawnRow[Side][file])] +
+         enemyPawnShelter[frontRow<Side>(rearPawnRow[Side ^ 1][file])];
 }
 
 // The king's middle-game term counts for less as the opponent's attacking
-// material comes off; the quotient truncates toward zero.
-int scaleByMaterial(int value, int opponentPieceMaterial) {
-  return value * opponentPieceMaterial / KING_SHELTER_SCALE;
+// material comes off; the quotient truncates toward zero. A king on a wing
+// counts on the two outer files and half of the inner one; a king in the
+// centre fears files opened on and beside it. Kept out of line: inlined into
+// the two passes, its shelter sums crowd their registers, which costs about
+// 2 % of the search's instructions.
+template <int Side>
+[[gnu::noinline]] int scoreKing(int square) {
+  const int column = square & 7;
+  int value = kingSquareTable[tableSquare<Side>(square)];
+  if (column <= 2) {
+    value += kingFileShelter<Side>(1) + kingFileShelter<Side>(2) + kingFileShelter<Side>(3) / 2;
+  } else if (column >= 5) {
+    value += kingFileShelter<Side>(8) + kingFileShelter<Side>(7) + kingFileShelter<Side>(6) / 2;
+  } else {
+    for (int file = column; file <= column + 2; ++file)
+      if (frontRow<Side>(rearPawnRow[Side][file]) == 0 &&
+          frontRow<Side>(rearPawnRow[Side ^ 1][file]) == 7)
+        value -= 10;
+  }
+  return value * pieceMaterial[Side ^ 1] / KING_SHELTER_SCALE;
+}
+
+// What the first pass gathers about one side: its material and table terms,
+// and the squares of the pieces whose terms read the whole board, in
+// ascending order (a board holds at most 64 pieces of a kind).
+struct SideTally {
+  int pawns[64];
+  int rooks[64];
+  int kings[64];
+  int pawnCount = 0;
+  int rookCount = 0;
+  int kingCount = 0;
+  int pieceMaterial = 0;
+  int tableTerms = 0;
+};
+
+// One piece of Side in the first pass. Knights and bishops are scored at once,
+// since their terms need nothing but their own square.
+template <int Side>
+inline void tallyPiece(SideTally& tally, int square, int piece) {
+  switch (piece) {
+    case PAWN: {
+      // The least advanced pawn of a file is the one whose row reads highest.
+      // Squares come in ascending order, so each white pawn met on a file is
+      // less advanced than the one before: only Black's needs the comparison.
+      int& rear = rearPawnRow[Side][(square & 7) + 1];
+      const int row = square >> 3;
+      if (Side == WHITE || frontRow<Side>(row) > frontRow<Side>(rear)) rear = row;
+      tally.tableTerms += pawnSquareTable[tableSquare<Side>(square)];
+      tally.pawns[tally.pawnCount++] = square;
+      break;
+    }
+    case KNIGHT:
+      tally.pieceMaterial += pieceValue[KNIGHT];
+      tally.tableTerms += knightSquareTable[tableSquare<Side>(square)];
+      break;
+    case BISHOP:
+      tally.pieceMaterial += pieceValue[BISHOP];
+      tally.tableTerms += bishopSquareTable[tableSquare<Side>(square)];
+      break;
+    case ROOK:
+      tally.pieceMaterial += pieceValue[ROOK];
+      tally.rooks[tally.rookCount++] = square;
+      break;
+    case QUEEN:
+      tally.pieceMaterial += pieceValue[QUEEN];
+      break;
+    default:
+      tally.kings[tally.kingCount++] = square;
+      break;
+  }
+}
+
+// The second pass for Side: material, table terms, and the terms that read
+// the whole board. The king's table depends on the opponent's pieces.
+template <int Side>
+int sideTotal(const SideTally& tally) {
+  int total = tally.pawnCount * pieceValue[PAWN] + tally.pieceMaterial + tally.tableTerms;
+  for (int i = 0; i < tally.pawnCount; ++i) total += pawnStructure<Side>(tally.pawns[i]);
+  for (int i = 0; i < tally.rookCount; ++i) total += scoreRook<Side>(tally.rooks[i]);
+  const int sheltered = pieceMaterial[Side ^ 1] > KING_ENDGAME_MATERIAL;
+  for (int i = 0; i < tally.kingCount; ++i) {
+    const int square = tally.kings[i];
+    total +=
+        sheltered ? scoreKing<Side>(square) : kingEndgameSquareTable[tableSquare<Side>(square)];
+  }
+  return total;
 }
 
 }  // namespace
-
-int scoreWhitePawn(int square) { return pawnSquareTable[square] + whitePawnStructure(square); }
-
-int scoreBlackPawn(int square) {
-  return pawnSquareTable[mirrorSquare[square]] + blackPawnStructure(square);
-}
-
-// How well the pawns of one file cover the king: its own pawns close by, and
-// no enemy pawn storming up the file.
-int whiteKingFileShelter(int file) {
-  return whiteKingOwnPawnShelter[rearPawnRow[WHITE][file]] +
-         whiteKingEnemyPawnShelter[rearPawnRow[BLACK][file]];
-}
-
-int blackKingFileShelter(int file) {
-  return blackKingOwnPawnShelter[rearPawnRow[BLACK][file]] +
-         blackKingEnemyPawnShelter[rearPawnRow[WHITE][file]];
-}
-
-// A king on a wing counts on the two outer files and half of the inner one; a
-// king in the centre fears files opened on and beside it.
-int scoreWhiteKing(int square) {
-  const int column = square & 7;
-  int value = kingSquareTable[square];
-  if (column <= 2) {
-    value += whiteKingFileShelter(1) + whiteKingFileShelter(2) + whiteKingFileShelter(3) / 2;
-  } else if (column >= 5) {
-    value += whiteKingFileShelter(8) + whiteKingFileShelter(7) + whiteKingFileShelter(6) / 2;
-  } else {
-    for (int file = column; file <= column + 2; ++file)
-      if (rearPawnRow[WHITE][file] == NO_WHITE_PAWN_ROW &&
-          rearPawnRow[BLACK][file] == NO_BLACK_PAWN_ROW)
-        value -= 10;
-  }
-  return scaleByMaterial(value, pieceMaterial[BLACK]);
-}
-
-int scoreBlackKing(int square) {
-  const int column = square & 7;
-  int value = kingSquareTable[mirrorSquare[square]];
-  if (column <= 2) {
-    value += blackKingFileShelter(1) + blackKingFileShelter(2) + blackKingFileShelter(3) / 2;
-  } else if (column >= 5) {
-    value += blackKingFileShelter(8) + blackKingFileShelter(7) + blackKingFileShelter(6) / 2;
-  } else {
-    for (int file = column; file <= column + 2; ++file)
-      if (rearPawnRow[WHITE][file] == NO_WHITE_PAWN_ROW &&
-          rearPawnRow[BLACK][file] == NO_BLACK_PAWN_ROW)
-        value -= 10;
-  }
-  return scaleByMaterial(value, pieceMaterial[WHITE]);
-}
 
 // Material plus positional terms, for the side to move. The first pass gathers
 // what the terms need to know about the whole board; the second scores each
 // piece whose term depends on it.
 int evaluatePosition() {
-  // 1. Reset the scratch state; the material is summed in locals below.
+  // 1. Every file starts without pawns: row 0 for White, 7 for Black.
   for (int file = 0; file < 10; ++file) {
-    rearPawnRow[WHITE][file] = NO_WHITE_PAWN_ROW;
-    rearPawnRow[BLACK][file] = NO_BLACK_PAWN_ROW;
+    rearPawnRow[WHITE][file] = frontRow<WHITE>(0);
+    rearPawnRow[BLACK][file] = frontRow<BLACK>(0);
   }
 
-  // 2. Material, the least advanced pawn of each file, and at once the table
-  // terms of knights and bishops, which need nothing but their own square.
-  // The squares of pawns, rooks and kings, whose terms read all of this, are
-  // noted in ascending order so that the second pass visits only them (a
-  // board holds at most 64 pieces of a kind).
-  //
-  // Unrolled, with the colour and the piece dispatched together, every
+  // 2. The first pass. Unrolled, with the side known in each branch, every
   // square's offsets and every counter are constants or registers: an empty
-  // square costs a load and a compare, a piece a jump and two or three adds.
-  int whitePawns[64];
-  int blackPawns[64];
-  int whiteRooks[64];
-  int blackRooks[64];
-  int whiteKings[64];
-  int blackKings[64];
-  int whitePawnCount = 0, blackPawnCount = 0;
-  int whiteRookCount = 0, blackRookCount = 0;
-  int whiteKingCount = 0, blackKingCount = 0;
-  int whitePieceMaterial = 0, blackPieceMaterial = 0;
-  int whiteTableTerms = 0, blackTableTerms = 0;
+  // square costs a load and a compare.
+  SideTally white;
+  SideTally black;
 #pragma GCC unroll 64
   for (int square = 0; square < 64; ++square) {
     const int color = squareColor[square];
     if (color == EMPTY) continue;
-    const int piece = squarePiece[square];
-    // Pawns, half of the pieces on most boards, are told apart first.
-    if (piece == PAWN) {
-      const int file = (square & 7) + 1;
-      const int row = square >> 3;
-      if (color == WHITE) {
-        // Rows grow with the squares, so the last white pawn met on a file is
-        // its least advanced one.
-        rearPawnRow[WHITE][file] = row;
-        whiteTableTerms += pawnSquareTable[square];
-        whitePawns[whitePawnCount++] = square;
-      } else {
-        // The first black pawn met on a file is its least advanced one.
-        if (rearPawnRow[BLACK][file] > row) rearPawnRow[BLACK][file] = row;
-        blackTableTerms += pawnSquareTable[mirrorSquare[square]];
-        blackPawns[blackPawnCount++] = square;
-      }
-      continue;
-    }
-    switch (8 * color + piece) {
-      case 8 * WHITE + KNIGHT:
-        whitePieceMaterial += pieceValue[KNIGHT];
-        whiteTableTerms += knightSquareTable[square];
-        break;
-      case 8 * BLACK + KNIGHT:
-        blackPieceMaterial += pieceValue[KNIGHT];
-        blackTableTerms += knightSquareTable[mirrorSquare[square]];
-        break;
-      case 8 * WHITE + BISHOP:
-        whitePieceMaterial += pieceValue[BISHOP];
-        whiteTableTerms += bishopSquareTable[square];
-        break;
-      case 8 * BLACK + BISHOP:
-        blackPieceMaterial += pieceValue[BISHOP];
-        blackTableTerms += bishopSquareTable[mirrorSquare[square]];
-        break;
-      case 8 * WHITE + ROOK:
-        whitePieceMaterial += pieceValue[ROOK];
-        whiteRooks[whiteRookCount++] = square;
-        break;
-      case 8 * BLACK + ROOK:
-        blackPieceMaterial += pieceValue[ROOK];
-        blackRooks[blackRookCount++] = square;
-        break;
-      case 8 * WHITE + QUEEN:
-        whitePieceMaterial += pieceValue[QUEEN];
-        break;
-      case 8 * BLACK + QUEEN:
-        blackPieceMaterial += pieceValue[QUEEN];
-        break;
-      case 8 * WHITE + KING:
-        whiteKings[whiteKingCount++] = square;
-        break;
-      case 8 * BLACK + KING:
-        blackKings[blackKingCount++] = square;
-        break;
-      default:
-        break;
-    }
+    if (color == WHITE)
+      tallyPiece<WHITE>(white, square, squarePiece[square]);
+    else
+      tallyPiece<BLACK>(black, square, squarePiece[square]);
   }
-  pieceMaterial[WHITE] = whitePieceMaterial;
-  pieceMaterial[BLACK] = blackPieceMaterial;
-  pawnMaterial[WHITE] = whitePawnCount * pieceValue[PAWN];
-  pawnMaterial[BLACK] = blackPawnCount * pieceValue[PAWN];
+  pieceMaterial[WHITE] = white.pieceMaterial;
+  pieceMaterial[BLACK] = black.pieceMaterial;
 
-  // 3. White's and Black's totals start from material.
-  int whiteTotal = pawnMaterial[WHITE] + pieceMaterial[WHITE] + whiteTableTerms;
-  int blackTotal = pawnMaterial[BLACK] + pieceMaterial[BLACK] + blackTableTerms;
-
-  // 4. The terms that read the whole board: pawn structure, rook files and
-  // kings, whose table depends on the opponent's pieces.
-  for (int i = 0; i < whitePawnCount; ++i) whiteTotal += whitePawnStructure(whitePawns[i]);
-  for (int i = 0; i < blackPawnCount; ++i) blackTotal += blackPawnStructure(blackPawns[i]);
-  for (int i = 0; i < whiteRookCount; ++i) whiteTotal += scoreWhiteRook(whiteRooks[i]);
-  for (int i = 0; i < blackRookCount; ++i) blackTotal += scoreBlackRook(blackRooks[i]);
-  const int whiteKingSheltered = pieceMaterial[BLACK] > KING_ENDGAME_MATERIAL;
-  const int blackKingSheltered = pieceMaterial[WHITE] > KING_ENDGAME_MATERIAL;
-  for (int i = 0; i < whiteKingCount; ++i) {
-    const int square = whiteKings[i];
-    whiteTotal += whiteKingSheltered ? scoreWhiteKing(square) : kingEndgameSquareTable[square];
-  }
-  for (int i = 0; i < blackKingCount; ++i) {
-    const int square = blackKings[i];
-    blackTotal +=
-        blackKingSheltered ? scoreBlackKing(square) : kingEndgameSquareTable[mirrorSquare[square]];
-  }
-
-  // 5. From the side to move's point of view.
+  // 3. The second pass, then the difference from the side to move's view.
+  const int whiteTotal = sideTotal<WHITE>(white);
+  const int blackTotal = sideTotal<BLACK>(black);
   return sideToMove == WHITE ? whiteTotal - blackTotal : blackTotal - whiteTotal;
 }

@@ -2,15 +2,4 @@
 // pawn, from the point of view of the side to move, rebuilt at every call.
 #pragma once
 
-inline constexpr int pieceValue[6] = {100, 350, 350, 500, 1000, 0};
-
 int evaluatePosition();
-
-// Positional terms, valid only during a call of evaluatePosition(), which
-// fills the scratch state they read.
-int scoreWhitePawn(int square);
-int scoreBlackPawn(int square);
-int scoreWhiteKing(int square);
-int scoreBlackKing(int square);
-int whiteKingFileShelter(int file);
-int blackKingFileShelter(int file);

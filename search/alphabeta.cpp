@@ -67,20 +67,20 @@ int alphaBeta(int alpha, int beta, int depth) {
   // 4. A repetition below the root is a draw; the root itself must find a move.
   if (searchPly > 0 && countRepetitions() != 0) return 0;
 
-  // 5. and 6. Too deep for the per-ply tables or the undo stack.
+  // 5. Too deep for the per-ply tables or the undo stack: the static score.
   if (searchPly >= DEEPEST_PLY) return evaluatePosition();
   if (undoCount >= UNDO_RECORDS_FOR_SEARCH) return evaluatePosition();
 
-  // 7. A check is answered one ply deeper, so that every reply to it is
+  // 6. A check is answered one ply deeper, so that every reply to it is
   // searched at full width. (The bound only keeps the sum defined.)
   const int inCheck = isInCheck(sideToMove);
   if (inCheck != 0 && depth < INT32_MAX) ++depth;
 
-  // 8. Generate, lifting the previous iteration's move while still on its line.
+  // 7. Generate, lifting the previous iteration's move while still on its line.
   generateMoves();
   if (followingPv != 0) boostPvMove();
 
-  // 9. Try the moves best first.
+  // 8. Try the moves best first.
   int legalMoveFound = 0;
   for (int i = plyMoveStart[searchPly]; i < plyMoveStart[searchPly + 1]; ++i) {
     selectNextMove(i);
@@ -96,10 +96,10 @@ int alphaBeta(int alpha, int beta, int depth) {
     updatePv(move);
   }
 
-  // 10. No legal move: checkmate or stalemate.
+  // 9. No legal move: checkmate or stalemate.
   if (legalMoveFound == 0) return inCheck != 0 ? searchPly - MATE_SCORE : 0;
 
-  // 11. The fifty-move rule is a draw only for a node that did not cut off.
+  // 10. The fifty-move rule is a draw only for a node that did not cut off.
   return fiftyCount >= FIFTY_MOVE_PLIES ? 0 : alpha;
 }
 
@@ -137,6 +137,6 @@ int captureSearch(int alpha, int beta) {
     updatePv(move);
   }
 
-  // 7.
+  // 7. No capture beat the static score or alpha: alpha as it stands.
   return alpha;
 }

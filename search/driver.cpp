@@ -12,7 +12,8 @@
 
 namespace {
 
-constexpr int ROOT_WINDOW = 10000;
+// The root searches the whole range of scores: no score lies beyond a mate.
+constexpr int ROOT_WINDOW = MATE_SCORE;
 
 // Nothing learnt in one think may carry into the next.
 void clearSearchTables() {

@@ -7,10 +7,15 @@
 #include "board/movegen.h"
 #include "board/position.h"
 #include "tests/board_fixture.h"
+#include "tests/engine_fixture.h"
 
 namespace {
 
-TEST(Position, StartPositionResetsEverything) {
+using Position = EngineTest;
+using Attacks = EngineTest;
+using MoveGeneration = EngineTest;
+
+TEST_F(Position, StartPositionResetsEverything) {
   loadPosition("8/8/8/4k3/8/8/8/4K3 b - - 37 60");
   setupStartPosition();
   EXPECT_EQ(squarePiece[60], KING);
@@ -33,7 +38,7 @@ TEST(Position, StartPositionResetsEverything) {
   EXPECT_EQ(plyMoveStart[0], 0);
 }
 
-TEST(Position, MailboxRoundTripsAndBorders) {
+TEST_F(Position, MailboxRoundTripsAndBorders) {
   for (int sq = 0; sq < 64; ++sq) EXPECT_EQ(mailbox120[mailboxIndex[sq]], sq);
   EXPECT_EQ(mailbox120[mailboxIndex[56] - 21], -1);  // knight from a1 off the board
   for (int sq = 0; sq < 8; ++sq) EXPECT_EQ(mailbox120[mailboxIndex[sq] - 10], -1);
@@ -42,8 +47,8 @@ TEST(Position, MailboxRoundTripsAndBorders) {
   EXPECT_EQ(inside, 64);
 }
 
-TEST(Position, MoveWordLayout) {
-  const Move doubleStep = makeMove(52, 36, 0, MOVE_PAWN | MOVE_DOUBLE_PUSH);
+TEST_F(Position, MoveWordLayout) {
+  const Move doubleStep = encodeMove(52, 36, 0, MOVE_PAWN | MOVE_DOUBLE_PUSH);
   EXPECT_EQ(doubleStep, 402662452u);
   EXPECT_EQ(doubleStep, 0x18002434u);
   EXPECT_EQ(moveFrom(doubleStep), 52);
@@ -51,7 +56,7 @@ TEST(Position, MoveWordLayout) {
   EXPECT_EQ(moveFlags(doubleStep), 24);
 }
 
-TEST(Attacks, ForwardScanCases) {
+TEST_F(Attacks, ForwardScanCases) {
   struct Case {
     const char* fen;
     int square;
@@ -85,7 +90,7 @@ TEST(Attacks, ForwardScanCases) {
   }
 }
 
-TEST(Attacks, CheckAndMissingKing) {
+TEST_F(Attacks, CheckAndMissingKing) {
   setupStartPosition();
   EXPECT_EQ(isInCheck(WHITE), 0);
   EXPECT_EQ(isInCheck(BLACK), 0);
@@ -95,7 +100,7 @@ TEST(Attacks, CheckAndMissingKing) {
   EXPECT_EQ(isInCheck(WHITE), 1);
 }
 
-TEST(MoveGeneration, StartPositionListInOrder) {
+TEST_F(MoveGeneration, StartPositionListInOrder) {
   setupStartPosition();
   for (auto& row : historyScore)
     for (int& v : row) v = 0;
@@ -111,7 +116,7 @@ TEST(MoveGeneration, StartPositionListInOrder) {
   EXPECT_EQ(plyMoveStart[1], plyMoveStart[0]);
 }
 
-TEST(MoveGeneration, HistoryScoresQuietMovesAndEnPassant) {
+TEST_F(MoveGeneration, HistoryScoresQuietMovesAndEnPassant) {
   setupStartPosition();
   for (auto& row : historyScore)
     for (int& v : row) v = 0;
@@ -128,7 +133,7 @@ TEST(MoveGeneration, HistoryScoresQuietMovesAndEnPassant) {
   historyScore[28][19] = 0;
 }
 
-TEST(MoveGeneration, BlackEnPassantComesLast) {
+TEST_F(MoveGeneration, BlackEnPassantComesLast) {
   setupStartPosition();
   playLine("a2a3 d7d5 a3a4 d5d4 e2e4");
   std::vector<std::string> list = rootList();
@@ -138,7 +143,7 @@ TEST(MoveGeneration, BlackEnPassantComesLast) {
   EXPECT_EQ(list[list.size() - 1], "d4e3:21:0");
 }
 
-TEST(MoveGeneration, PromotionsInFixedOrder) {
+TEST_F(MoveGeneration, PromotionsInFixedOrder) {
   loadPosition("r3k3/1P6/8/8/8/8/8/4K3 w - - 0 1");
   const std::vector<std::string> promotions = {
       "b7a8n:49:1000010", "b7a8b:49:1000020", "b7a8r:49:1000030", "b7a8q:49:1000040",
@@ -151,7 +156,7 @@ TEST(MoveGeneration, PromotionsInFixedOrder) {
   EXPECT_EQ(rootList(), promotions);
 }
 
-TEST(MoveGeneration, BlockedPawnsAndOwnPieces) {
+TEST_F(MoveGeneration, BlockedPawnsAndOwnPieces) {
   // The d3 knight blocks the d2 pawn's single and double steps; the c3 pawn
   // stands where a d2 capture toward file a would land.
   loadPosition("4k3/8/8/8/8/2PN4/3P4/4K3 w - - 0 1");
@@ -163,7 +168,7 @@ TEST(MoveGeneration, BlockedPawnsAndOwnPieces) {
   }
 }
 
-TEST(MoveGeneration, CastlingListedFromRightsAlone) {
+TEST_F(MoveGeneration, CastlingListedFromRightsAlone) {
   // In check and with pieces in between, both castlings are still listed.
   loadPosition("4k3/8/8/8/8/8/4r3/RN2K1NR w KQ - 0 1");
   std::vector<std::string> list = rootList();
@@ -173,7 +178,7 @@ TEST(MoveGeneration, CastlingListedFromRightsAlone) {
 
 // The stack holds 1120 entries; a list that would pass its end loses the
 // entries that do not fit and nothing is written beyond it.
-TEST(MoveGeneration, FullStackDropsEntries) {
+TEST_F(MoveGeneration, FullStackDropsEntries) {
   setupStartPosition();
   searchPly = 5;
   plyMoveStart[5] = MOVE_STACK_SIZE - 3;

@@ -1,10 +1,7 @@
 // End-to-end transcripts: each tests/e2e/NAME.in is fed to the quorvex program
 // as its standard input, and the whole standard output must equal
 // tests/e2e/NAME.out byte for byte, with exit status 0.
-#include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -13,19 +10,15 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "tests/process.h"
 
 namespace {
 
 const std::filesystem::path caseFolder = std::filesystem::path(QUORVEX_TEST_DATA) / ".." / "e2e";
-
-// How long the program may stay silent before it is taken to hang.
-constexpr int HANG_BOUND_MS = 60000;
 
 // Every NAME that has both NAME.in and NAME.out, sorted so that the order of
 // the cases does not depend on the file system.
@@ -47,71 +40,13 @@ std::string readFile(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-// Starts the program with input and output as its standard input and output;
-// every descriptor in closeInChild is closed in the child. Returns the
-// process id, or -1.
-pid_t spawnQuorvex(int input, int output, std::initializer_list<int> closeInChild) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, input, 0);
-  posix_spawn_file_actions_adddup2(&actions, output, 1);
-  for (int descriptor : closeInChild) posix_spawn_file_actions_addclose(&actions, descriptor);
-  char program[] = QUORVEX_BIN;
-  char* argv[] = {program, nullptr};
-  pid_t pid = -1;
-  if (posix_spawn(&pid, program, &actions, nullptr, argv, environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
-}
-
-// The exit status of the program, or -1 when it did not exit normally.
-int exitStatus(pid_t pid) {
-  int waitStatus = 0;
-  if (pid < 0 || waitpid(pid, &waitStatus, 0) != pid || !WIFEXITED(waitStatus)) return -1;
-  return WEXITSTATUS(waitStatus);
-}
-
-struct ProgramRun {
-  std::string output;
-  int status = -1;
-};
-
-// Runs the program on the file as its standard input and collects all of its
-// standard output.
-ProgramRun runQuorvex(const std::filesystem::path& input) {
-  ProgramRun run;
-  int inputFile = open(input.c_str(), O_RDONLY);
-  int pipeEnds[2];
-  if (inputFile < 0 || pipe(pipeEnds) != 0) return run;
-  pid_t pid = spawnQuorvex(inputFile, pipeEnds[1], {inputFile, pipeEnds[0], pipeEnds[1]});
-  close(inputFile);
-  close(pipeEnds[1]);
-
-  // A program that hangs is killed, so that the case fails instead of
-  // stalling the suite; no case comes anywhere near the bound.
-  for (;;) {
-    pollfd waiting = {pipeEnds[0], POLLIN, 0};
-    if (poll(&waiting, 1, HANG_BOUND_MS) <= 0) {
-      kill(pid, SIGKILL);
-      break;
-    }
-    char chunk[4096];
-    ssize_t count = read(pipeEnds[0], chunk, sizeof chunk);
-    if (count <= 0) break;
-    run.output.append(chunk, count);
-  }
-  close(pipeEnds[0]);
-  run.status = exitStatus(pid);
-  return run;
-}
-
 // A wrong folder path must not pass as an empty suite.
 TEST(E2eFolder, HoldsCases) { EXPECT_FALSE(caseNames().empty()) << caseFolder; }
 
 class Transcript : public testing::TestWithParam<std::string> {};
 
 TEST_P(Transcript, OutputMatchesByteForByte) {
-  ProgramRun run = runQuorvex(caseFolder / (GetParam() + ".in"));
+  ProgramRun run = runProgram(QUORVEX_BIN, {}, readFile(caseFolder / (GetParam() + ".in")));
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.output, readFile(caseFolder / (GetParam() + ".out")));
 }
@@ -143,7 +78,7 @@ TEST(E2eDialogue, OutputArrivesBeforeTheProgramWaitsForInput) {
   int toProgram[2], fromProgram[2];
   ASSERT_EQ(pipe(toProgram), 0);
   ASSERT_EQ(pipe(fromProgram), 0);
-  pid_t pid = spawnQuorvex(toProgram[0], fromProgram[1],
+  pid_t pid = startProgram(QUORVEX_BIN, {}, toProgram[0], fromProgram[1],
                            {toProgram[0], toProgram[1], fromProgram[0], fromProgram[1]});
   close(toProgram[0]);
   close(fromProgram[1]);
@@ -174,7 +109,7 @@ TEST(E2eDialogue, OutputArrivesBeforeTheProgramWaitsForInput) {
   readUpTo(fromProgram[0], output, expected + "?");
   EXPECT_EQ(output, expected);
   close(fromProgram[0]);
-  EXPECT_EQ(exitStatus(pid), 0);
+  EXPECT_EQ(waitForExit(pid), 0);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 // Static evaluation: hand-computed scores of small positions, each checked from
 // both sides to move and on the colour-flipped board, and the eval tool.
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cctype>
@@ -14,6 +13,8 @@
 #include "board/fen.h"
 #include "board/position.h"
 #include "eval/evaluate.h"
+#include "tests/engine_fixture.h"
+#include "tests/process.h"
 
 namespace {
 
@@ -149,11 +150,14 @@ const EvaluationCase evaluationCases[] = {
     {"BishopTableIsNotSymmetric", "1n2k3/8/8/2b5/5B2/8/8/4K3 w - - 0 1", -325},
 };
 
-class EvaluationTest : public testing::TestWithParam<EvaluationCase> {
+class EvaluationTest : public EngineTestWithParam<EvaluationCase> {
  protected:
   // Leaves the scratch state full of the start position's pawns and pieces,
   // so that a call that fails to rebuild it gives a wrong score.
-  void SetUp() override { scoreOf("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"); }
+  void SetUp() override {
+    EngineTest::SetUp();
+    scoreOf("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+  }
 };
 
 TEST_P(EvaluationTest, ScoresTheSideToMove) {
@@ -174,42 +178,26 @@ INSTANTIATE_TEST_SUITE_P(Positions, EvaluationTest, testing::ValuesIn(evaluation
                            return std::string(info.param.name);
                          });
 
-struct ToolRun {
-  int status;
-  std::string output;
-};
-
-// Runs quorvex-tools eval with the given arguments, stderr discarded.
-ToolRun runEvalTool(const std::string& arguments) {
-  const std::string command =
-      std::string(QUORVEX_TOOLS_BIN) + " eval " + arguments + " 2>/dev/null";
-  ToolRun run{-1, ""};
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[256];
-  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) run.output += buffer;
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
-
 struct ToolCase {
-  const char* arguments;
+  std::vector<std::string> arguments;
   int status;
   const char* output;
 };
 
 TEST(EvalToolTest, PrintsTheScoreOrRefuses) {
   const ToolCase cases[] = {
-      {"", 0, "0\n"},
-      {"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1", 0, "-48\n"},
-      {"'rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1'", 0, "-48\n"},
-      {"4k3/8/8/8/8/8/8/4K3 w - - 0 1 extra", 2, ""},
-      {"4k3/8/8/8/8/8/8/4K3 x - - 0 1", 2, ""},
+      {{}, 0, "0\n"},
+      // The FEN as six words, or as one argument.
+      {commandWords("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1"), 0, "-48\n"},
+      {{"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1"}, 0, "-48\n"},
+      {commandWords("4k3/8/8/8/8/8/8/4K3 w - - 0 1 extra"), 2, ""},
+      {commandWords("4k3/8/8/8/8/8/8/4K3 x - - 0 1"), 2, ""},
   };
   for (const ToolCase& c : cases) {
-    SCOPED_TRACE(c.arguments);
-    const ToolRun run = runEvalTool(c.arguments);
+    std::vector<std::string> arguments{"eval"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    SCOPED_TRACE(testing::PrintToString(arguments));
+    const ProgramRun run = runProgram(QUORVEX_TOOLS_BIN, arguments);
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.output, c.output);
   }

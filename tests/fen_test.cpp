@@ -5,10 +5,13 @@
 #include <string>
 
 #include "tests/board_fixture.h"
+#include "tests/engine_fixture.h"
 
 namespace {
 
-TEST(Fen, ReadsEveryField) {
+using Fen = EngineTest;
+
+TEST_F(Fen, ReadsEveryField) {
   loadPosition("r3k2r/8/8/3pP3/8/8/8/R3K2R w Kq d6 17 40");
   EXPECT_EQ(sideToMove, WHITE);
   EXPECT_EQ(otherSide, BLACK);
@@ -26,7 +29,7 @@ TEST(Fen, ReadsEveryField) {
   EXPECT_EQ(enPassantSquare, 44);
 }
 
-TEST(Fen, RefusesBrokenTextAndLeavesThePosition) {
+TEST_F(Fen, RefusesBrokenTextAndLeavesThePosition) {
   struct Case {
     const char* fen;
     const char* field;  // the message must name it

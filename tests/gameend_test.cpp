@@ -13,9 +13,12 @@
 #include "frontend/gameend.h"
 #include "frontend/notation.h"
 #include "tests/board_fixture.h"
+#include "tests/engine_fixture.h"
 #include "tests/stdout_capture.h"
 
 namespace {
+
+using ReportGameEnd = EngineTest;
 
 constexpr const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
@@ -36,7 +39,7 @@ struct ReportCase {
   const char* line;
 };
 
-TEST(ReportGameEnd, PrintsTheLineOfTheFirstRowThatApplies) {
+TEST_F(ReportGameEnd, PrintsTheLineOfTheFirstRowThatApplies) {
   const ReportCase cases[] = {
       {"white mated", "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3",
        "0-1 {Black mates}\n"},
@@ -59,7 +62,7 @@ TEST(ReportGameEnd, PrintsTheLineOfTheFirstRowThatApplies) {
   }
 }
 
-TEST(ReportGameEnd, FoolsMateIsReportedOnceAfterTheMatingMove) {
+TEST_F(ReportGameEnd, FoolsMateIsReportedOnceAfterTheMatingMove) {
   loadPosition(START);
   std::string output;
   for (const char* move : {"f2f3", "e7e5", "g2g4", "d8h4"}) output += playAndReport(move);
@@ -71,7 +74,7 @@ TEST(ReportGameEnd, FoolsMateIsReportedOnceAfterTheMatingMove) {
 // sixteenth the start position stands there for the fifth time, which is not
 // reported. With the fifty-move count already past 100 the same half-moves
 // report the repetition instead of the fifty-move line.
-TEST(ReportGameEnd, RepetitionIsReportedAtExactlyTheFourthOccurrence) {
+TEST_F(ReportGameEnd, RepetitionIsReportedAtExactlyTheFourthOccurrence) {
   const char* shuffle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
   const struct {
     const char* fen;
@@ -95,7 +98,7 @@ TEST(ReportGameEnd, RepetitionIsReportedAtExactlyTheFourthOccurrence) {
 
 // The trial moves are taken back: board, game state and the root list are
 // as before, also when every move has to be tried.
-TEST(ReportGameEnd, LeavesTheGameAsItWas) {
+TEST_F(ReportGameEnd, LeavesTheGameAsItWas) {
   for (const char* fen : {START, "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3",
                           "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1"}) {
     SCOPED_TRACE(fen);

@@ -4,8 +4,11 @@
 
 #include "board/makemove.h"
 #include "tests/board_fixture.h"
+#include "tests/engine_fixture.h"
 
 namespace {
+
+using MakeMove = EngineTest;
 
 // Plays text, checks the result, takes the move back when it was made and
 // checks that every field is as before.
@@ -24,7 +27,7 @@ void expectRoundTrip(const char* fen, const char* text, int expectedResult) {
   EXPECT_TRUE(PositionSnapshot::take() == before) << text << " in " << fen;
 }
 
-TEST(MakeMove, LegalityAndRestoration) {
+TEST_F(MakeMove, LegalityAndRestoration) {
   struct Case {
     const char* fen;
     const char* move;
@@ -62,7 +65,7 @@ TEST(MakeMove, LegalityAndRestoration) {
   for (const Case& c : cases) expectRoundTrip(c.fen, c.move, c.result);
 }
 
-TEST(MakeMove, DoubleStepSetsEnPassantSquare) {
+TEST_F(MakeMove, DoubleStepSetsEnPassantSquare) {
   setupStartPosition();
   playLine("e2e4");
   EXPECT_EQ(enPassantSquare, 44);
@@ -75,7 +78,7 @@ TEST(MakeMove, DoubleStepSetsEnPassantSquare) {
   EXPECT_EQ(fiftyCount, 1);
 }
 
-TEST(MakeMove, KingSideCastlingMovesTheRook) {
+TEST_F(MakeMove, KingSideCastlingMovesTheRook) {
   loadPosition("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQK2R w KQkq - 3 1");
   ASSERT_EQ(playMove(findMove("e1g1")), 1);
   EXPECT_EQ(squarePiece[62], KING);
@@ -94,7 +97,7 @@ TEST(MakeMove, KingSideCastlingMovesTheRook) {
   EXPECT_EQ(castleRights, 15);
 }
 
-TEST(MakeMove, EnPassantRemovesAndRestoresThePawn) {
+TEST_F(MakeMove, EnPassantRemovesAndRestoresThePawn) {
   setupStartPosition();
   playLine("e2e4 a7a6 e4e5 d7d5");
   ASSERT_EQ(playMove(findMove("e5d6")), 1);
@@ -111,7 +114,7 @@ TEST(MakeMove, EnPassantRemovesAndRestoresThePawn) {
   EXPECT_EQ(enPassantSquare, 19);
 }
 
-TEST(MakeMove, PromotionCaptureAndTakeBack) {
+TEST_F(MakeMove, PromotionCaptureAndTakeBack) {
   loadPosition("r3k3/1P6/8/8/8/8/8/4K3 w - - 5 1");
   ASSERT_EQ(playMove(findMove("b7a8n")), 1);
   EXPECT_EQ(squarePiece[0], KNIGHT);
@@ -123,7 +126,7 @@ TEST(MakeMove, PromotionCaptureAndTakeBack) {
   EXPECT_EQ(squareColor[0], BLACK);
 }
 
-TEST(MakeMove, CastlingRightsFollowTouchedSquares) {
+TEST_F(MakeMove, CastlingRightsFollowTouchedSquares) {
   struct Case {
     const char* fen;
     const char* move;
@@ -143,7 +146,7 @@ TEST(MakeMove, CastlingRightsFollowTouchedSquares) {
   }
 }
 
-TEST(MakeMove, FiftyCountResetsOnCaptureAndPawnMoves) {
+TEST_F(MakeMove, FiftyCountResetsOnCaptureAndPawnMoves) {
   struct Case {
     const char* move;
     int fifty;

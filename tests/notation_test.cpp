@@ -10,8 +10,12 @@
 #include "board/movegen.h"
 #include "board/position.h"
 #include "frontend/notation.h"
+#include "tests/engine_fixture.h"
 
 namespace {
+
+using FormatMove = EngineTest;
+using PlayTypedMove = EngineTest;
 
 constexpr const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 // A white pawn on e7 with e8 empty.
@@ -33,21 +37,21 @@ struct FormatCase {
   const char* text;
 };
 
-TEST(FormatMove, WritesSquaresAndOnlyFlaggedPromotions) {
+TEST_F(FormatMove, WritesSquaresAndOnlyFlaggedPromotions) {
   const FormatCase cases[] = {
-      {makeMove(52, 36, 0, MOVE_PAWN | MOVE_DOUBLE_PUSH), "e2e4"},
-      {makeMove(0, 63, 0, 0), "a8h1"},
-      {makeMove(63, 0, 0, MOVE_CAPTURE), "h1a8"},
-      {makeMove(60, 62, 0, MOVE_CASTLE), "e1g1"},
-      {makeMove(28, 19, 0, MOVE_CAPTURE | MOVE_EN_PASSANT | MOVE_PAWN), "e5d6"},
-      {makeMove(12, 4, KNIGHT, MOVE_PAWN | MOVE_PROMOTION), "e7e8n"},
-      {makeMove(12, 4, BISHOP, MOVE_PAWN | MOVE_PROMOTION), "e7e8b"},
-      {makeMove(12, 4, ROOK, MOVE_PAWN | MOVE_PROMOTION), "e7e8r"},
-      {makeMove(12, 4, QUEEN, MOVE_PAWN | MOVE_PROMOTION), "e7e8q"},
-      {makeMove(51, 60, KNIGHT, MOVE_CAPTURE | MOVE_PAWN | MOVE_PROMOTION), "d2e1n"},
+      {encodeMove(52, 36, 0, MOVE_PAWN | MOVE_DOUBLE_PUSH), "e2e4"},
+      {encodeMove(0, 63, 0, 0), "a8h1"},
+      {encodeMove(63, 0, 0, MOVE_CAPTURE), "h1a8"},
+      {encodeMove(60, 62, 0, MOVE_CASTLE), "e1g1"},
+      {encodeMove(28, 19, 0, MOVE_CAPTURE | MOVE_EN_PASSANT | MOVE_PAWN), "e5d6"},
+      {encodeMove(12, 4, KNIGHT, MOVE_PAWN | MOVE_PROMOTION), "e7e8n"},
+      {encodeMove(12, 4, BISHOP, MOVE_PAWN | MOVE_PROMOTION), "e7e8b"},
+      {encodeMove(12, 4, ROOK, MOVE_PAWN | MOVE_PROMOTION), "e7e8r"},
+      {encodeMove(12, 4, QUEEN, MOVE_PAWN | MOVE_PROMOTION), "e7e8q"},
+      {encodeMove(51, 60, KNIGHT, MOVE_CAPTURE | MOVE_PAWN | MOVE_PROMOTION), "d2e1n"},
       // The flag decides, not the byte.
-      {makeMove(12, 4, KNIGHT, MOVE_PAWN), "e7e8"},
-      {makeMove(12, 4, 0, MOVE_PAWN | MOVE_PROMOTION), "e7e8q"},
+      {encodeMove(12, 4, KNIGHT, MOVE_PAWN), "e7e8"},
+      {encodeMove(12, 4, 0, MOVE_PAWN | MOVE_PROMOTION), "e7e8q"},
   };
   for (const FormatCase& c : cases) {
     EXPECT_STREQ(formatMove(c.move), c.text) << std::hex << c.move;
@@ -63,7 +67,7 @@ struct TypedCase {
 
 // Every text is tried in both its loop's letter case where the case does not
 // matter, so that a case mix-up shows in the promotion rows alone.
-TEST(PlayTypedMove, FindsTheNamedMoveAndMakesIt) {
+TEST_F(PlayTypedMove, FindsTheNamedMoveAndMakesIt) {
   const TypedCase cases[] = {
       {START, "e2e4", LETTERS_UPPERCASE, "e2e4"},
       {START, "e2e4", LETTERS_LOWERCASE, "e2e4"},
@@ -125,7 +129,7 @@ TEST(PlayTypedMove, FindsTheNamedMoveAndMakesIt) {
 
 // A refused move leaves the board, the game state and the root list alone,
 // so that the next text is matched against the same list.
-TEST(PlayTypedMove, RefusalLeavesPositionAndListUnchanged) {
+TEST_F(PlayTypedMove, RefusalLeavesPositionAndListUnchanged) {
   loadPosition(PINNED_BISHOP);
   int color[64], piece[64];
   std::memcpy(color, squareColor, sizeof color);

@@ -4,10 +4,13 @@
 
 #include "board/repetition.h"
 #include "tests/board_fixture.h"
+#include "tests/engine_fixture.h"
 
 namespace {
 
-TEST(Repetition, WalkExamples) {
+using Repetition = EngineTest;
+
+TEST_F(Repetition, WalkExamples) {
   struct Case {
     const char* fen;
     const char* line;
@@ -34,7 +37,7 @@ TEST(Repetition, WalkExamples) {
   }
 }
 
-TEST(Repetition, SmallFiftyCountReadsNothing) {
+TEST_F(Repetition, SmallFiftyCountReadsNothing) {
   setupStartPosition();
   playLine("g1f3 g8f6 f3g1 f6g8");
   ASSERT_EQ(countRepetitions(), 1);
@@ -44,7 +47,7 @@ TEST(Repetition, SmallFiftyCountReadsNothing) {
   }
 }
 
-TEST(Repetition, WalkNeverPassesTheFirstRecord) {
+TEST_F(Repetition, WalkNeverPassesTheFirstRecord) {
   // An emptied record with a large counter walks nothing.
   loadPosition("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 20 1");
   EXPECT_EQ(countRepetitions(), 0);

@@ -31,11 +31,19 @@
 #include "search/driver.h"
 #include "search/limits.h"
 #include "tests/board_fixture.h"
+#include "tests/engine_fixture.h"
 #include "tests/fuzz/harness.h"
-
-extern char** environ;
+#include "tests/process.h"
 
 namespace {
+
+using ConsoleEndOfInput = EngineTest;
+using ConsoleLimits = EngineTest;
+using GameLength = EngineTest;
+using MoveStackCapacity = EngineTest;
+using SelfPlay = EngineTest;
+using XboardEndOfInput = EngineTest;
+using XboardLimits = EngineTest;
 
 const std::string PROMPT = "Quorvex> ";
 const std::string REFUSED = "Illegal move.\n";
@@ -46,51 +54,8 @@ std::string xboardError(const std::string& word) {
   return "Error (unknown command): " + word + "\n";
 }
 
-struct ProgramRun {
-  std::string output;
-  int status = -1;  // the exit status, or -1 when the program did not exit
-};
-
-// Runs the quorvex program with input as its standard input (through a file,
-// so that any byte may be in it) and collects its standard output.
-ProgramRun runQuorvex(const std::string& input) {
-  ProgramRun run;
-  char inputPath[] = "/tmp/quorvex-robustness-XXXXXX";
-  const int inputFd = mkstemp(inputPath);
-  if (inputFd < 0) return run;
-  const bool written =
-      write(inputFd, input.data(), input.size()) == static_cast<ssize_t>(input.size());
-  close(inputFd);
-  int pipeEnds[2];
-  if (!written || pipe(pipeEnds) != 0) {
-    unlink(inputPath);
-    return run;
-  }
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, inputPath, O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
-  posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-  posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
-  char program[] = QUORVEX_BIN;
-  char* argv[] = {program, nullptr};
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, program, &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipeEnds[1]);
-
-  char chunk[4096];
-  ssize_t count = 0;
-  while ((count = read(pipeEnds[0], chunk, sizeof chunk)) > 0) run.output.append(chunk, count);
-  close(pipeEnds[0]);
-  unlink(inputPath);
-
-  int waitStatus = 0;
-  if (spawned == 0 && waitpid(pid, &waitStatus, 0) == pid && WIFEXITED(waitStatus))
-    run.status = WEXITSTATUS(waitStatus);
-  return run;
-}
+// Runs the quorvex program with input as its standard input.
+ProgramRun runQuorvex(const std::string& input) { return runProgram(QUORVEX_BIN, {}, input); }
 
 // The program's output for empty input is the banner and one prompt.
 const std::string& banner() {
@@ -176,7 +141,7 @@ std::vector<ConsoleCase> consoleCases() {
   };
 }
 
-class ConsoleBadInput : public testing::TestWithParam<ConsoleCase> {};
+class ConsoleBadInput : public EngineTestWithParam<ConsoleCase> {};
 
 TEST_P(ConsoleBadInput, GetsItsReplyAndLeavesThePositionIntact) {
   const ProgramRun reference = runQuorvex("sd 2\ngo\n");
@@ -197,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(Robustness, ConsoleBadInput, testing::ValuesIn(consoleC
 
 // Input that ends where a number or a token was still expected ends the
 // program cleanly, after one more prompt.
-TEST(ConsoleEndOfInput, InTheMiddleOfACommand) {
+TEST_F(ConsoleEndOfInput, InTheMiddleOfACommand) {
   const char* inputs[] = {"st", "st ", "st -", "sd +", "st\n\n", "sd\t"};
   for (const char* input : inputs) {
     const ProgramRun run = runQuorvex(input);
@@ -208,7 +173,7 @@ TEST(ConsoleEndOfInput, InTheMiddleOfACommand) {
 
 // A limit too low or too high to hold in 32 bits means what its saturated
 // value means: a think cut short at its first clock poll, the same as "st 0".
-TEST(ConsoleLimits, NegativeTimeThinksLikeNoTime) {
+TEST_F(ConsoleLimits, NegativeTimeThinksLikeNoTime) {
   const ProgramRun zero = runQuorvex("st 0\ngo\n");
   const ProgramRun negative = runQuorvex("st -99999999999\ngo\n");
   EXPECT_EQ(zero.status, 0);
@@ -285,7 +250,7 @@ std::vector<XboardCase> xboardCases() {
 
 void PrintTo(const XboardCase& c, std::ostream* os) { *os << c.name; }
 
-class XboardBadInput : public testing::TestWithParam<XboardCase> {};
+class XboardBadInput : public EngineTestWithParam<XboardCase> {};
 
 TEST_P(XboardBadInput, GetsItsReplyAndLeavesThePositionIntact) {
   const std::string start = banner() + PROMPT + "\n";
@@ -305,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(Robustness, XboardBadInput, testing::ValuesIn(xboardCas
                            return std::string(info.param.name);
                          });
 
-TEST(XboardEndOfInput, InTheMiddleOfALine) {
+TEST_F(XboardEndOfInput, InTheMiddleOfALine) {
   const char* inputs[] = {"st", "st -", "time", "sd 9", "\n  "};
   for (const char* input : inputs) {
     const ProgramRun run = runQuorvex(std::string("xboard\n") + input);
@@ -314,7 +279,7 @@ TEST(XboardEndOfInput, InTheMiddleOfALine) {
   }
 }
 
-TEST(XboardLimits, NegativeClockThinksLikeNoTime) {
+TEST_F(XboardLimits, NegativeClockThinksLikeNoTime) {
   const ProgramRun zero = runQuorvex("xboard\nforce\ntime 0\ngo\n");
   const ProgramRun negative = runQuorvex("xboard\nforce\ntime -999999999999\ngo\n");
   EXPECT_EQ(zero.status, 0);
@@ -338,7 +303,7 @@ bool isDrawLine(const std::string& text) {
          text == "1/2-1/2 {Draw by fifty move rule}\n";
 }
 
-TEST(GameLength, ConsoleRefusesMovesOnceTheRecordIsFull) {
+TEST_F(GameLength, ConsoleRefusesMovesOnceTheRecordIsFull) {
   const ProgramRun fresh = runQuorvex("sd 2\ngo\n");
   const std::vector<std::string> freshReplies = consoleReplies(fresh.output);
   ASSERT_EQ(freshReplies.size(), 3u);
@@ -403,7 +368,7 @@ TEST(GameLength, ConsoleRefusesMovesOnceTheRecordIsFull) {
   EXPECT_EQ(replies[thinkAfterNew], freshReplies[1]);
 }
 
-TEST(GameLength, XboardRefusesMovesOnceTheRecordIsFull) {
+TEST_F(GameLength, XboardRefusesMovesOnceTheRecordIsFull) {
   const std::string start = banner() + PROMPT + "\n";
   const ProgramRun fresh = runQuorvex("xboard\nsd 2\nnew\ngo\n");
   ASSERT_EQ(fresh.output.compare(0, start.size(), start), 0);
@@ -437,7 +402,7 @@ TEST(GameLength, XboardRefusesMovesOnceTheRecordIsFull) {
 constexpr const char* QUEENS_FEN =
     "kq6/qqQQqqQQ/qqQQqqQQ/QQqqQQqq/QQqqQQqq/qqQQqqQQ/qqQQqqQQ/QQQQQQQK w - - 0 1";
 
-TEST(MoveStackCapacity, StackedListsStopAtTheLastEntry) {
+TEST_F(MoveStackCapacity, StackedListsStopAtTheLastEntry) {
   loadPosition(QUEENS_FEN);
   const PositionSnapshot before = PositionSnapshot::take();
   for (int ply = 0; ply < MAX_PLY - 1; ++ply) {
@@ -459,7 +424,7 @@ TEST(MoveStackCapacity, StackedListsStopAtTheLastEntry) {
   EXPECT_TRUE(PositionSnapshot::take() == before);
 }
 
-TEST(MoveStackCapacity, SearchThatOverflowsLeavesThePositionIntact) {
+TEST_F(MoveStackCapacity, SearchThatOverflowsLeavesThePositionIntact) {
   loadPosition(QUEENS_FEN);
   const PositionSnapshot before = PositionSnapshot::take();
   const int savedDepth = depthLimit;
@@ -513,7 +478,7 @@ int runInProcess(const char* prefix, const std::string& bytes) {
 
 // The engine playing both sides, one "go" per move, until the record is full:
 // every move it chose must replay as a legal move from the start position.
-TEST(SelfPlay, EngineMovesStayLegalUpToTheFullRecord) {
+TEST_F(SelfPlay, EngineMovesStayLegalUpToTheFullRecord) {
   EXPECT_EQ(runInProcess("", "sd 1\n" + repeated("go\n", 420)), 0);
   EXPECT_EQ(undoCount, UNDO_STACK_SIZE - 1) << "the game ended before the record was full";
   const char* broken = findBrokenInvariant(1);
@@ -523,13 +488,19 @@ TEST(SelfPlay, EngineMovesStayLegalUpToTheFullRecord) {
 // The fuzz corpora as regression tests. Each file is replayed in this process
 // exactly as the fuzz target runs it (every think held to the node budget,
 // the state's invariants checked afterwards), and through the quorvex
-// program itself when its thinks are short without a node budget.
+// program itself when its thinks are short without a node budget. The seeds
+// are the committed ones and, as tools/fuzz.sh hands them to the fuzzer, the
+// inputs of the end-to-end transcripts: tests/e2e/console_NAME.in for the
+// console target and xboard_NAME.in for the xboard one, named e2e-NAME.
 
 const std::filesystem::path corpusRoot =
     std::filesystem::path(QUORVEX_TEST_DATA) / ".." / "fuzz" / "corpus";
+const std::filesystem::path transcriptRoot =
+    std::filesystem::path(QUORVEX_TEST_DATA) / ".." / "e2e";
 
 struct CorpusFile {
   std::string target;  // "console" or "xboard"
+  std::string name;
   std::filesystem::path path;
 };
 
@@ -539,16 +510,23 @@ std::vector<CorpusFile> corpusFiles() {
     const std::filesystem::path folder = corpusRoot / target;
     if (!std::filesystem::is_directory(folder)) continue;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
-      if (entry.is_regular_file()) files.push_back({target, entry.path()});
+      if (entry.is_regular_file())
+        files.push_back({target, entry.path().filename().string(), entry.path()});
   }
-  std::sort(files.begin(), files.end(),
-            [](const CorpusFile& a, const CorpusFile& b) { return a.path < b.path; });
+  for (const auto& entry : std::filesystem::directory_iterator(transcriptRoot)) {
+    const std::string stem = entry.path().stem().string();
+    if (entry.path().extension() != ".in") continue;
+    for (const std::string target : {"console", "xboard"})
+      if (stem.rfind(target + "_", 0) == 0)
+        files.push_back({target, "e2e-" + stem.substr(target.size() + 1), entry.path()});
+  }
+  std::sort(files.begin(), files.end(), [](const CorpusFile& a, const CorpusFile& b) {
+    return a.target != b.target ? a.target < b.target : a.name < b.name;
+  });
   return files;
 }
 
-void PrintTo(const CorpusFile& file, std::ostream* os) {
-  *os << file.target << "/" << file.path.filename().string();
-}
+void PrintTo(const CorpusFile& file, std::ostream* os) { *os << file.target << "/" << file.name; }
 
 std::string readFile(const std::filesystem::path& path) {
   std::ifstream file(path, std::ios::binary);
@@ -557,7 +535,7 @@ std::string readFile(const std::filesystem::path& path) {
 
 // gtest names may hold letters, digits and underscores only.
 std::string testName(const CorpusFile& file) {
-  std::string name = file.target + "_" + file.path.filename().string();
+  std::string name = file.target + "_" + file.name;
   for (char& c : name)
     if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
   return name;
@@ -571,7 +549,7 @@ TEST(FuzzCorpus, HoldsSeedsForBothTargets) {
   EXPECT_GT(xboard, 0) << corpusRoot;
 }
 
-class CorpusReplay : public testing::TestWithParam<CorpusFile> {};
+class CorpusReplay : public EngineTestWithParam<CorpusFile> {};
 
 TEST_P(CorpusReplay, InProcessKeepsEveryInvariant) {
   const std::string bytes = readFile(GetParam().path);

@@ -3,7 +3,6 @@
 // signature.
 #include <gtest/gtest.h>
 #include <sys/time.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,9 +28,13 @@
 #include "search/limits.h"
 #include "search/ordering.h"
 #include "tests/board_fixture.h"
+#include "tests/engine_fixture.h"
+#include "tests/process.h"
 #include "tests/stdout_capture.h"
 
 namespace {
+
+using ClockTest = EngineTest;
 
 constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 constexpr const char* HEADER = "depth      nodes  score  pvList\n";
@@ -60,37 +63,15 @@ std::string rootLine() {
   return line;
 }
 
-struct ToolResult {
-  std::string output;
-  int exitStatus;
-};
-
-ToolResult runTools(const std::string& arguments) {
-  const std::string command = std::string(QUORVEX_TOOLS_BIN) + " " + arguments + " 2>/dev/null";
-  std::FILE* pipe = popen(command.c_str(), "r");
-  ToolResult result{"", -1};
-  if (pipe == nullptr) return result;
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) result.output += buffer;
-  const int status = pclose(pipe);
-  result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
+// Runs quorvex-tools with the words of arguments.
+ProgramRun runTools(const std::string& arguments) {
+  return runProgram(QUORVEX_TOOLS_BIN, commandWords(arguments));
 }
 
-// Every test starts from the front ends' defaults and leaves them so.
-class SearchTest : public ::testing::Test {
+class SearchTest : public EngineTest {
  protected:
-  void SetUp() override { restoreLimits(); }
-  void TearDown() override {
-    restoreLimits();
-    searchPly = 0;
-    undoCount = 0;
-  }
-  static void restoreLimits() {
-    setSearchDepth(DEFAULT_DEPTH);
-    nodeLimit = INT64_MAX;
-    stopRequested = 0;
-  }
+  // What a think clears, for the tests that call the searches directly after
+  // setting up a position.
   static void clearTables() {
     std::memset(pvList, 0, sizeof pvList);
     std::memset(historyScore, 0, sizeof historyScore);
@@ -567,7 +548,7 @@ TEST_F(SearchTest, ThinkAfterResetRepeatsExactly) {
 
 // --- Clock ------------------------------------------------------------------
 
-TEST(ClockTest, ReadsWallClockMillisecondsModulo32Bits) {
+TEST_F(ClockTest, ReadsWallClockMillisecondsModulo32Bits) {
   timeval now;
   gettimeofday(&now, nullptr);
   const std::uint32_t expected = static_cast<std::uint32_t>(now.tv_sec) * 1000u +
@@ -585,14 +566,7 @@ struct ClockCase {
   int aborts;
 };
 
-class CheckClockTest : public ::testing::TestWithParam<ClockCase> {
- protected:
-  void TearDown() override {
-    stopRequested = 0;
-    nodeLimit = INT64_MAX;
-    nodeCount = 0;
-  }
-};
+class CheckClockTest : public EngineTestWithParam<ClockCase> {};
 
 TEST_P(CheckClockTest, AbortsOnlyWhenDue) {
   const ClockCase& c = GetParam();
@@ -644,7 +618,7 @@ void PrintTo(const SelectCase& c, std::ostream* out) {
   for (const int score : c.scores) *out << ' ' << score;
 }
 
-class SelectTest : public ::testing::TestWithParam<SelectCase> {};
+class SelectTest : public EngineTestWithParam<SelectCase> {};
 
 TEST_P(SelectTest, TriesBestFirstTiesByCurrentPosition) {
   makeList(GetParam().scores);
@@ -694,11 +668,12 @@ TEST_P(BoostTest, MatchesTheWholeWord) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pv, BoostTest,
-                         ::testing::Values(BoostCase{makeMove(9, 0, ROOK, 49), 2},
-                                           BoostCase{makeMove(9, 1, QUEEN, 48), 7},
+                         ::testing::Values(BoostCase{encodeMove(9, 0, ROOK, 49), 2},
+                                           BoostCase{encodeMove(9, 1, QUEEN, 48), 7},
                                            // Same squares, other promotion flags or none: no match.
-                                           BoostCase{makeMove(9, 0, ROOK, 48), -1},
-                                           BoostCase{makeMove(9, 0, 0, 17), -1}, BoostCase{0, -1}));
+                                           BoostCase{encodeMove(9, 0, ROOK, 48), -1},
+                                           BoostCase{encodeMove(9, 0, 0, 17), -1},
+                                           BoostCase{0, -1}));
 
 TEST_F(SearchTest, BoostLiftsOnlyTheFirstOccurrenceAndSaturates) {
   makeList({3, INT32_MAX - 3, 8});
@@ -742,8 +717,8 @@ TEST_F(SearchTest, BoostOnAnEmptyListClearsTheFlag) {
 // --- The developer commands -------------------------------------------------
 
 TEST(SearchCommandTest, PrintsTheThinkThenTheMove) {
-  const ToolResult result = runTools("search 3");
-  ASSERT_EQ(result.exitStatus, 0);
+  const ProgramRun result = runTools("search 3");
+  ASSERT_EQ(result.status, 0);
   const std::vector<std::string> lines = splitLines(result.output);
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[0] + "\n", HEADER);
@@ -754,15 +729,15 @@ TEST(SearchCommandTest, PrintsTheThinkThenTheMove) {
 }
 
 TEST(SearchCommandTest, NoMoveIsNone) {
-  const ToolResult result = runTools(std::string("search 4 \"") + MATED + "\"");
-  EXPECT_EQ(result.exitStatus, 0);
+  const ProgramRun result = runProgram(QUORVEX_TOOLS_BIN, {"search", "4", MATED});
+  EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.output, std::string(HEADER) + "  1          1  -10000 \nbestmove none\n");
 }
 
 TEST(SearchCommandTest, RefusesBadArguments) {
   for (const char* arguments : {"search", "search x", "search -1", "search 3 8/8/8 w - - 0 1"}) {
-    const ToolResult result = runTools(arguments);
-    EXPECT_EQ(result.exitStatus, 2) << arguments;
+    const ProgramRun result = runTools(arguments);
+    EXPECT_EQ(result.status, 2) << arguments;
     EXPECT_EQ(result.output, "") << arguments;
   }
 }
@@ -772,8 +747,8 @@ TEST(SearchCommandTest, RefusesBadArguments) {
 constexpr std::int64_t BENCH_SIGNATURE_DEPTH_4 = 302254;
 
 TEST(BenchCommandTest, SignatureIsUnchanged) {
-  const ToolResult result = runTools("bench 4");
-  ASSERT_EQ(result.exitStatus, 0);
+  const ProgramRun result = runTools("bench 4");
+  ASSERT_EQ(result.status, 0);
   const std::size_t at = result.output.find("Total nodes: ");
   ASSERT_NE(at, std::string::npos);
   EXPECT_EQ(std::strtoll(result.output.c_str() + at + 13, nullptr, 10), BENCH_SIGNATURE_DEPTH_4);
@@ -781,7 +756,7 @@ TEST(BenchCommandTest, SignatureIsUnchanged) {
 
 TEST(BenchCommandTest, RefusesBadDepth) {
   for (const char* arguments : {"bench 0", "bench x", "bench 3 4"})
-    EXPECT_EQ(runTools(arguments).exitStatus, 2) << arguments;
+    EXPECT_EQ(runTools(arguments).status, 2) << arguments;
 }
 
 }  // namespace

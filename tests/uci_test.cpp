@@ -2,9 +2,7 @@
 // commands are written one exchange at a time and the replies read back line
 // by line. Time enters only as generous bounds that a correct program never
 // comes near; a program that hangs fails the case instead of the suite.
-#include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,13 +18,11 @@
 #include "board/movegen.h"
 #include "board/position.h"
 #include "frontend/notation.h"
-
-extern char** environ;
+#include "tests/engine_fixture.h"
+#include "tests/process.h"
 
 namespace {
 
-// How long the program may stay silent before it is taken to hang.
-constexpr int HANG_BOUND_MS = 60000;
 // How soon "stop" or "quit" must be obeyed; a think left running would take
 // hours, so the bound is loose and still tells the two apart.
 constexpr int STOP_BOUND_MS = 10000;
@@ -41,16 +37,8 @@ class UciProgram {
     std::signal(SIGPIPE, SIG_IGN);
     int toProgram[2], fromProgram[2];
     if (pipe(toProgram) != 0 || pipe(fromProgram) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, toProgram[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, fromProgram[1], 1);
-    for (int end : {toProgram[0], toProgram[1], fromProgram[0], fromProgram[1]})
-      posix_spawn_file_actions_addclose(&actions, end);
-    char program[] = QUORVEX_UCI_BIN;
-    char* argv[] = {program, nullptr};
-    if (posix_spawn(&pid_, program, &actions, nullptr, argv, environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
+    pid_ = startProgram(QUORVEX_UCI_BIN, {}, toProgram[0], fromProgram[1],
+                        {toProgram[0], toProgram[1], fromProgram[0], fromProgram[1]});
     close(toProgram[0]);
     close(fromProgram[1]);
     input_ = toProgram[1];
@@ -184,9 +172,13 @@ std::string movesText(const std::vector<std::string>& moves) {
   return text;
 }
 
-class Uci : public testing::Test {
+// The in-process legality check reads the engine, so the fixture resets it.
+class Uci : public EngineTest {
  protected:
-  void SetUp() override { ASSERT_TRUE(program.started()); }
+  void SetUp() override {
+    EngineTest::SetUp();
+    ASSERT_TRUE(program.started());
+  }
 
   // One think from a given "position" line; the lines through bestmove.
   std::vector<std::string> think(const std::string& position, const std::string& go) {

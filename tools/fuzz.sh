@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang in build-fuzz and runs each of them
-# for a bounded time on its committed seed corpus; any crash, sanitizer report,
-# broken invariant or hang is a finding and makes the script fail.
+# for a bounded time on its seeds: the committed corpus in tests/fuzz/corpus
+# and the inputs of the end-to-end transcripts (tests/e2e/console_NAME.in for
+# the console target, xboard_NAME.in for the xboard one), which are copied in
+# as e2e-NAME when the fuzzer runs rather than committed twice. Any crash,
+# sanitizer report, broken invariant or hang is a finding and makes the
+# script fail.
 #
 #   FUZZ_SECONDS   seconds per target (default 60)
 #   FUZZ_SEED      the fuzzer's random seed (default 1), so a run can be repeated
@@ -74,6 +78,14 @@ summary=()
 for target in "${targets[@]}"; do
   corpus="$build/corpus/$target"
   seeds="$root/tests/fuzz/corpus/$target"
+  transcriptSeeds="$build/transcript-seeds/$target"
+  rm -rf "$transcriptSeeds"
+  mkdir -p "$transcriptSeeds"
+  for input in "$root"/tests/e2e/"$target"_*.in; do
+    [ -f "$input" ] || continue
+    name=${input##*/"$target"_}
+    cp "$input" "$transcriptSeeds/e2e-${name%.in}"
+  done
   log="$build/fuzz_$target.log"
   # Each run starts from the seeds alone: a corpus kept from earlier runs
   # would take longer to load every time, past the time bound.
@@ -81,10 +93,10 @@ for target in "${targets[@]}"; do
   mkdir -p "$corpus"
   echo "fuzz: fuzz_$target for ${seconds}s (log: $log)"
   started=$(date +%s)
-  # The first folder takes what the fuzzer learns; the seeds stay as committed.
+  # The first folder takes what the fuzzer learns; the seeds stay as they are.
   "$build/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len="$max_len" -timeout="$timeout" \
     -seed="$seed" -print_final_stats=1 -artifact_prefix="$build/findings/$target-" \
-    "$corpus" "$seeds" >"$log" 2>&1
+    "$corpus" "$seeds" "$transcriptSeeds" >"$log" 2>&1
   status=$?
   elapsed=$(($(date +%s) - started))
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)

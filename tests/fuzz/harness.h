@@ -101,15 +101,10 @@ inline int countPieces(int side, int piece) {
 // A castling right may stand only while the king and that rook are still on
 // their start squares.
 inline int castleRightsMatchBoard() {
-  struct Right {
-    int bit, side, kingSquare, rookSquare;
-  };
-  const Right rights[] = {
-      {1, WHITE, 60, 63}, {2, WHITE, 60, 56}, {4, BLACK, 4, 7}, {8, BLACK, 4, 0}};
-  for (const Right& r : rights) {
-    if ((castleRights & r.bit) == 0) continue;
-    if (squareColor[r.kingSquare] != r.side || squarePiece[r.kingSquare] != KING) return 0;
-    if (squareColor[r.rookSquare] != r.side || squarePiece[r.rookSquare] != ROOK) return 0;
+  for (const Castling& c : castlings) {
+    if ((castleRights & c.right) == 0) continue;
+    if (squareColor[c.kingFrom] != c.side || squarePiece[c.kingFrom] != KING) return 0;
+    if (squareColor[c.rookFrom] != c.side || squarePiece[c.rookFrom] != ROOK) return 0;
   }
   return 1;
 }
@@ -157,7 +152,8 @@ inline const char* replayRecordFromStart() {
   for (int s = 0; s < 64; ++s)
     if (squareColor[s] != startColor[s] || squarePiece[s] != startPiece[s])
       return "taking back the game record does not restore the start position";
-  if (sideToMove != WHITE || castleRights != 15 || enPassantSquare != -1 || fiftyCount != 0)
+  if (sideToMove != WHITE || castleRights != ALL_CASTLE_RIGHTS || enPassantSquare != -1 ||
+      fiftyCount != 0)
     return "taking back the game record does not restore the start state";
   return nullptr;
 }
@@ -187,7 +183,7 @@ inline const char* findBrokenInvariant(int legalPlayOnly) {
   if (otherSide != (sideToMove ^ 1)) return "otherSide is not sideToMove ^ 1";
   if (searchPly != 0) return "searchPly is not 0 between moves";
   if (undoCount < 0 || undoCount > UNDO_STACK_SIZE - 1) return "undoCount is outside 0..399";
-  if (castleRights < 0 || castleRights > 15) return "castleRights is no 4-bit mask";
+  if (castleRights < 0 || castleRights > ALL_CASTLE_RIGHTS) return "castleRights is no 4-bit mask";
   if (!castleRightsMatchBoard()) return "a castling right outlived its king or rook";
   if (enPassantSquare != -1 &&
       (enPassantSquare < 0 || enPassantSquare > 63 || squareColor[enPassantSquare] != EMPTY ||

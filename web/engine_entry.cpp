@@ -1,0 +1,265 @@
+// The engine's side of the web page, compiled with the engine library into
+// WebAssembly and called from the worker script. The worker owns one game: a
+// start position (FEN or the initial one) and the moves played from it. The
+// rules are the library's: the legal moves are the generated moves that
+// playMove accepts, a move is played only by playMove, and the result lines
+// are reportGameEnd's own, captured by the worker from standard output.
+// Each completed iteration of a think goes to the worker as it is reported.
+#include <emscripten/emscripten.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "board/fen.h"
+#include "board/makemove.h"
+#include "board/move.h"
+#include "board/movegen.h"
+#include "board/position.h"
+#include "frontend/engine_turn.h"
+#include "frontend/gameend.h"
+#include "search/driver.h"
+#include "search/limits.h"
+#include "tools/commands.h"
+
+// Hands one completed iteration to the worker script, which posts it to the
+// page at once, while the search goes on. Nodes travel as a double, exact
+// below 2^53.
+// clang-format off
+EM_JS(void, postIteration, (int depth, int score, int elapsedMillis, double nodes,
+                            const char* line), {
+  Module["onIteration"](depth, score, elapsedMillis, nodes, UTF8ToString(line));
+});
+// clang-format on
+
+namespace {
+
+// A FEN longer than this is no position; a move list of a full game record
+// (about 400 half-moves of at most six characters) fits the other.
+constexpr int FEN_SIZE = 128;
+constexpr int MOVES_SIZE = 4096;
+constexpr int MESSAGE_SIZE = 256;
+constexpr int MOVE_TEXT_SIZE = 8;
+
+// The game the worker holds, kept as text so that a refused setup can put the
+// previous game back by replaying it.
+char gameFen[FEN_SIZE];
+char gameMoves[MOVES_SIZE];
+
+char message[MESSAGE_SIZE];
+// Every root move in coordinates with a blank after each: at most 218 legal
+// moves of at most six characters.
+char legalText[218 * 6 + 1];
+char boardText[FEN_SIZE];
+char bestMoveText[MOVE_TEXT_SIZE];
+// The line of one iteration in coordinates: at most 32 moves of six
+// characters with a blank after each.
+char lineText[32 * 7 + 1];
+
+void refreshRootMoves() {
+  searchPly = 0;
+  generateMoves();
+}
+
+// Plays the root move whose coordinate text is exactly text: the lowercase
+// promotion letter is required, so "e7e8" is no move when it promotes.
+int playExactMove(const char* text) {
+  if (!gameRecordHasRoom()) return 0;
+  refreshRootMoves();
+  for (int i = 0; i < plyMoveStart[1]; ++i) {
+    const Move move = moveStack[i].move;
+    if (std::strcmp(formatMove(move), text) != 0) continue;
+    if (!playMove(move)) return 0;
+    refreshRootMoves();
+    return 1;
+  }
+  return 0;
+}
+
+// Sets up fen (the initial position when empty) and plays moves, blank
+// separated, from it. On a refusal message says why and the position is
+// whatever the setup reached; the caller restores the game.
+int setUpGame(const char* fen, const char* moves) {
+  setupStartPosition();
+  if (fen[0] != '\0') {
+    char fault[MESSAGE_SIZE - 32];
+    if (!setPositionFromFen(fen, fault, sizeof fault)) {
+      std::snprintf(message, sizeof message, "bad FEN: %s", fault);
+      return 0;
+    }
+  }
+  refreshRootMoves();
+
+  int ply = 0;
+  const char* cursor = moves;
+  for (;;) {
+    while (*cursor == ' ') ++cursor;
+    if (*cursor == '\0') break;
+    char text[MOVE_TEXT_SIZE];
+    int length = 0;
+    while (cursor[length] != '\0' && cursor[length] != ' ') ++length;
+    ++ply;
+    if (length >= MOVE_TEXT_SIZE) {
+      std::snprintf(message, sizeof message, "move %d is not a move in coordinates", ply);
+      return 0;
+    }
+    std::memcpy(text, cursor, length);
+    text[length] = '\0';
+    cursor += length;
+    if (!gameRecordHasRoom()) {
+      std::snprintf(message, sizeof message, "the game record is full at move %d", ply);
+      return 0;
+    }
+    if (!playExactMove(text)) {
+      std::snprintf(message, sizeof message, "move %d (%s) is not legal here", ply, text);
+      return 0;
+    }
+  }
+  return 1;
+}
+
+void reportIteration(const IterationReport& report) {
+  int length = 0;
+  lineText[0] = '\0';
+  for (int j = 0; j < report.lineLength; ++j)
+    length += std::snprintf(lineText + length, sizeof lineText - length, j == 0 ? "%s" : " %s",
+                            formatMove(report.line[j]));
+  postIteration(report.depth, report.score, report.elapsedMillis, static_cast<double>(report.nodes),
+                lineText);
+}
+
+// The page's reporter: no header, and every iteration as data.
+constexpr SearchReporter webReporter = {nullptr, reportIteration};
+
+char pieceLetter(int square) {
+  constexpr char letters[] = "PNBRQK";
+  const char letter = letters[squarePiece[square]];
+  return squareColor[square] == WHITE ? letter : static_cast<char>(letter - 'A' + 'a');
+}
+
+}  // namespace
+
+extern "C" {
+
+// Replaces the game by fen (empty for the initial position) and the moves
+// played from it. Returns 1, or 0 with webMessage() saying why and the
+// previous game standing as it was.
+EMSCRIPTEN_KEEPALIVE int webSetGame(const char* fen, const char* moves) {
+  if (std::strlen(fen) >= FEN_SIZE) {
+    std::snprintf(message, sizeof message, "bad FEN: longer than %d characters", FEN_SIZE - 1);
+    return 0;
+  }
+  if (std::strlen(moves) >= MOVES_SIZE) {
+    std::snprintf(message, sizeof message, "the move list is longer than a game record");
+    return 0;
+  }
+  if (setUpGame(fen, moves)) {
+    std::memmove(gameFen, fen, std::strlen(fen) + 1);
+    std::memmove(gameMoves, moves, std::strlen(moves) + 1);
+    message[0] = '\0';
+    return 1;
+  }
+  // The game standing before was set up by this same function, so it replays.
+  char fault[MESSAGE_SIZE];
+  std::memcpy(fault, message, sizeof fault);
+  setUpGame(gameFen, gameMoves);
+  std::memcpy(message, fault, sizeof message);
+  return 0;
+}
+
+// Why the last refused call was refused.
+EMSCRIPTEN_KEEPALIVE const char* webMessage() { return message; }
+
+// Plays one move of the game, in coordinates with a lowercase promotion
+// letter. Returns 1, or 0 with the game unchanged.
+EMSCRIPTEN_KEEPALIVE int webPlayMove(const char* text) {
+  const std::size_t used = std::strlen(gameMoves);
+  const std::size_t length = std::strlen(text);
+  if (length >= MOVE_TEXT_SIZE || used + length + 2 > MOVES_SIZE || !playExactMove(text)) {
+    std::snprintf(message, sizeof message, "%.7s is not legal here", text);
+    return 0;
+  }
+  if (used > 0) gameMoves[used] = ' ';
+  std::memcpy(gameMoves + used + (used > 0 ? 1 : 0), text, length + 1);
+  return 1;
+}
+
+// The legal moves of the position, in coordinates, each followed by a blank.
+EMSCRIPTEN_KEEPALIVE const char* webLegalMoves() {
+  int length = 0;
+  refreshRootMoves();
+  if (gameRecordHasRoom()) {
+    for (int i = 0; i < plyMoveStart[1]; ++i) {
+      const Move move = moveStack[i].move;
+      if (!playMove(move)) continue;
+      undoMove();
+      length +=
+          std::snprintf(legalText + length, sizeof legalText - length, "%s ", formatMove(move));
+    }
+  }
+  legalText[length] = '\0';
+  searchPly = 0;
+  return legalText;
+}
+
+// The board as the first two fields of a FEN: placement and side to move.
+EMSCRIPTEN_KEEPALIVE const char* webBoard() {
+  int length = 0;
+  for (int row = 0; row < 8; ++row) {
+    int empties = 0;
+    for (int column = 0; column < 8; ++column) {
+      const int square = row * 8 + column;
+      if (squarePiece[square] == EMPTY) {
+        ++empties;
+        continue;
+      }
+      if (empties > 0) boardText[length++] = static_cast<char>('0' + empties);
+      empties = 0;
+      boardText[length++] = pieceLetter(square);
+    }
+    if (empties > 0) boardText[length++] = static_cast<char>('0' + empties);
+    if (row < 7) boardText[length++] = '/';
+  }
+  std::snprintf(boardText + length, sizeof boardText - length, " %c",
+                sideToMove == WHITE ? 'w' : 'b');
+  return boardText;
+}
+
+// Prints the engine's result line for the position, if the game has ended or
+// may be drawn, as the console does after every move.
+EMSCRIPTEN_KEEPALIVE void webReportGameEnd() {
+  refreshRootMoves();
+  if (gameRecordHasRoom()) reportGameEnd();
+  std::fflush(stdout);
+}
+
+// One think to a depth, or for millis milliseconds when millis is above 0,
+// reporting each completed iteration. Returns the move chosen, in coordinates,
+// or "" when there is none. The position is not changed: the page plays the
+// move it is given.
+EMSCRIPTEN_KEEPALIVE const char* webThink(int depth, int millis) {
+  refreshRootMoves();
+  if (millis > 0)
+    setMoveTime(millis);
+  else
+    setSearchDepth(depth);
+  stopRequested.store(0);
+  const Move move = thinkOfMove(&webReporter);
+  refreshRootMoves();
+  std::snprintf(bestMoveText, sizeof bestMoveText, "%s", move != 0 ? formatMove(move) : "");
+  return bestMoveText;
+}
+
+// The developer bench at depth, printed as quorvex-tools prints it, for
+// comparing the speed of the page with the native build. The game is set up
+// again afterwards.
+EMSCRIPTEN_KEEPALIVE int webBench(int depth) {
+  char depthText[12];
+  std::snprintf(depthText, sizeof depthText, "%d", depth);
+  char* arguments[] = {depthText};
+  const int status = runBenchCommand(1, arguments);
+  std::fflush(stdout);
+  setUpGame(gameFen, gameMoves);
+  return status;
+}
+
+}  // extern "C"

@@ -1,0 +1,141 @@
+// The engine's worker. The build appends this to the WebAssembly module's
+// loader (which defines createQuorvexEngine, with the module embedded), and
+// the page starts the whole as a worker from a Blob URL, which Chromium allows
+// for a page opened from disk as well as from a server.
+//
+// Requests from the page, answered in order, one at a time:
+//   {type: "setGame", fen, moves}   -> "game"   (fen "" is the initial position)
+//   {type: "play", move}            -> "game"
+//   {type: "think", depth, millis}  -> "iteration"..., then "bestmove"
+//                                      (millis above 0 bounds it by time)
+//   {type: "bench", depth}          -> "bench"
+// Unasked: "ready" once the engine has started, "failed" if it cannot.
+//
+// "game" carries ok (0 when refused, with message; the previous game then
+// stands), board (placement and side to move), legal (coordinate moves) and
+// result (the engine's result line, or "").
+//
+// A think cannot be interrupted from inside: the search runs synchronously
+// here. The page stops one by terminating this worker and starting another.
+"use strict";
+
+let engine = null;
+let printed = [];
+
+// Everything the engine prints comes through here, a line at a time.
+function printLine(line) {
+  printed.push(line);
+}
+
+function takePrinted() {
+  const lines = printed;
+  printed = [];
+  return lines;
+}
+
+function gameReply(ok, message) {
+  takePrinted();
+  engine._webReportGameEnd();
+  const lines = takePrinted();
+  return {
+    type: "game",
+    ok,
+    message,
+    board: engine.ccall("webBoard", "string", [], []),
+    legal: engine
+      .ccall("webLegalMoves", "string", [], [])
+      .split(" ")
+      .filter((m) => m !== ""),
+    result: lines.length > 0 ? lines[lines.length - 1] : "",
+  };
+}
+
+function setGame(fen, moves) {
+  const ok = engine.ccall("webSetGame", "number", ["string", "string"], [fen, moves]);
+  return gameReply(ok, ok ? "" : engine.ccall("webMessage", "string", [], []));
+}
+
+function play(move) {
+  const ok = engine.ccall("webPlayMove", "number", ["string"], [move]);
+  return gameReply(ok, ok ? "" : engine.ccall("webMessage", "string", [], []));
+}
+
+let onIteration = null;
+
+// Called by the engine for each completed iteration, from inside the think.
+function iterationCompleted(depth, score, millis, nodes, line) {
+  if (onIteration)
+    onIteration({ depth, score, millis, nodes, pv: line === "" ? [] : line.split(" ") });
+}
+
+function think(depth, millis) {
+  let last = null;
+  onIteration = (iteration) => {
+    last = iteration;
+    postMessage({ type: "iteration", ...iteration });
+  };
+  let move;
+  try {
+    move = engine.ccall("webThink", "string", ["number", "number"], [depth, millis]);
+  } finally {
+    onIteration = null;
+  }
+  return {
+    type: "bestmove",
+    move,
+    nodes: last ? last.nodes : 0,
+    millis: last ? last.millis : 0,
+  };
+}
+
+function bench(depth) {
+  takePrinted();
+  engine.ccall("webBench", "number", ["number"], [depth]);
+  return { type: "bench", lines: takePrinted() };
+}
+
+function handle(request) {
+  switch (request.type) {
+    case "setGame":
+      return setGame(String(request.fen), String(request.moves));
+    case "play":
+      return play(String(request.move));
+    case "think":
+      return think(request.depth | 0, request.millis | 0);
+    case "bench":
+      return bench(request.depth | 0);
+    default:
+      return { type: "error", message: `unknown request ${request.type}` };
+  }
+}
+
+self.onmessage = (event) => {
+  try {
+    postMessage(handle(event.data));
+  } catch (error) {
+    postMessage({ type: "error", message: String(error && error.message ? error.message : error) });
+  }
+};
+
+function fail(message) {
+  postMessage({ type: "failed", message });
+}
+
+if (typeof WebAssembly !== "object") {
+  fail("this browser has no WebAssembly");
+} else {
+  createQuorvexEngine({
+    print: printLine,
+    printErr: printLine,
+    onIteration: iterationCompleted,
+  }).then(
+    (module) => {
+      engine = module;
+      const ok = engine.ccall("webSetGame", "number", ["string", "string"], ["", ""]);
+      if (ok) postMessage({ type: "ready" });
+      else fail("the engine could not set up the initial position");
+    },
+    (error) =>
+      fail(`the engine could not start: ${error && error.message ? error.message : error}`),
+  );
+}
