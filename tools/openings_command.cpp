@@ -4,12 +4,12 @@
 //   NUMBER <tab> PLIES <tab> MOVES IN COORDINATES <tab> NAME
 // so that a match script can hand the lines to a GUI knowing they are legal.
 // The first fault ends the run with one line on stderr and exit status 1.
-#include <cctype>
+//
+// Plain buffers and C streams only: every library function the tools import
+// is looked up when any of them starts, perft and bench included, and their
+// instruction counts are the speed figures of the engine.
 #include <cstdio>
-#include <fstream>
-#include <sstream>
-#include <string>
-#include <vector>
+#include <cstring>
 
 #include "board/makemove.h"
 #include "board/movegen.h"
@@ -19,108 +19,31 @@
 
 namespace {
 
+constexpr int FILE_LIMIT = 1 << 20;
+constexpr int WORD_LIMIT = 32;
+constexpr int NAME_LIMIT = 128;
+// An opening longer than this could not be played within the undo stack.
+constexpr int PLY_LIMIT = UNDO_STACK_SIZE - 1;
+constexpr int OUTPUT_LIMIT = 1 << 20;
+
+char text[FILE_LIMIT + 1];
+char output[OUTPUT_LIMIT];
+int outputLength = 0;
+
 struct Opening {
-  std::string name;
-  int firstLine = 0;
-  std::vector<std::string> moves;  // as written, in standard algebraic notation
+  int number;
+  int firstLine;
+  char name[NAME_LIMIT];
+  char moves[PLY_LIMIT][WORD_LIMIT];
+  int plies;
+  int tooLong;
 };
+Opening current;
 
-// PGN's move text without what is not a move: comments, variations, move
-// numbers, annotation glyphs and the result.
-void readMoveText(const std::string& text, std::vector<std::string>& moves) {
-  std::string word;
-  int comment = 0;
-  int variation = 0;
-  auto finishWord = [&]() {
-    if (word.empty()) return;
-    std::size_t at = 0;
-    while (at < word.size() && std::isdigit(static_cast<unsigned char>(word[at]))) ++at;
-    if (at > 0 && at < word.size() && word[at] == '.') {
-      while (at < word.size() && word[at] == '.') ++at;
-      word.erase(0, at);
-    } else if (at == word.size() && word.find('.') == std::string::npos && !word.empty() &&
-               std::isdigit(static_cast<unsigned char>(word[0]))) {
-      word.clear();  // a bare move number without its dot
-    }
-    const int isResult = word == "1-0" || word == "0-1" || word == "1/2-1/2" || word == "*";
-    const int isNumberOnly = word.find_first_not_of('.') == std::string::npos;
-    if (!word.empty() && !isResult && !isNumberOnly && word[0] != '$') moves.push_back(word);
-    word.clear();
-  };
-  for (const char c : text) {
-    if (comment) {
-      if (c == '}') comment = 0;
-      continue;
-    }
-    if (c == '{') {
-      finishWord();
-      comment = 1;
-    } else if (c == '(') {
-      finishWord();
-      ++variation;
-    } else if (c == ')') {
-      finishWord();
-      if (variation > 0) --variation;
-    } else if (variation > 0) {
-      continue;
-    } else if (std::isspace(static_cast<unsigned char>(c))) {
-      finishWord();
-    } else {
-      word += c;
-    }
-  }
-  finishWord();
-}
+const char* path = "";
 
-// Splits a PGN file into its games; a game's name is its Opening tag, else
-// its Event tag. Returns 0 when the file cannot be read.
-int readOpenings(const char* path, std::vector<Opening>& openings) {
-  std::ifstream file(path);
-  if (!file) return 0;
-  std::string line;
-  int lineNumber = 0;
-  int inMoves = 0;
-  std::string moveText;
-  auto finishGame = [&]() {
-    if (openings.empty()) return;
-    readMoveText(moveText, openings.back().moves);
-    moveText.clear();
-  };
-  while (std::getline(file, line)) {
-    ++lineNumber;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const std::size_t start = line.find_first_not_of(" \t");
-    if (start == std::string::npos || line[start] == '%' || line[start] == ';') continue;
-    if (line[start] == '[') {
-      if (inMoves || openings.empty()) {
-        finishGame();
-        openings.push_back(Opening{});
-        openings.back().firstLine = lineNumber;
-        inMoves = 0;
-      }
-      std::istringstream tag(line.substr(start + 1));
-      std::string key;
-      tag >> key;
-      const std::size_t open = line.find('"');
-      const std::size_t close = line.rfind('"');
-      if (open != std::string::npos && close > open) {
-        const std::string value = line.substr(open + 1, close - open - 1);
-        Opening& current = openings.back();
-        if (key == "Opening" || (key == "Event" && current.name.empty())) current.name = value;
-      }
-      continue;
-    }
-    if (openings.empty()) {
-      openings.push_back(Opening{});
-      openings.back().firstLine = lineNumber;
-    }
-    inMoves = 1;
-    moveText += line;
-    moveText += ' ';
-  }
-  finishGame();
-  return 1;
-}
+int isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+int isDigit(char c) { return c >= '0' && c <= '9'; }
 
 int pieceOfLetter(char letter) {
   switch (letter) {
@@ -144,10 +67,11 @@ int squareOf(char file, char rank) { return (file - 'a') + 8 * (8 - (rank - '0')
 // Finds the one legal move of the root list that a move in standard algebraic
 // notation names and makes it. Returns 0, with why set, when none or more
 // than one does.
-int playStandardMove(std::string text, std::string& why) {
-  while (!text.empty() &&
-         (text.back() == '+' || text.back() == '#' || text.back() == '!' || text.back() == '?'))
-    text.pop_back();
+int playStandardMove(const char* written, const char** why) {
+  char san[WORD_LIMIT];
+  std::snprintf(san, sizeof san, "%s", written);
+  int length = static_cast<int>(std::strlen(san));
+  while (length > 0 && std::strchr("+#!?", san[length - 1]) != nullptr) san[--length] = '\0';
   searchPly = 0;
   generateMoves();
   int castleTo = -1;
@@ -156,42 +80,37 @@ int playStandardMove(std::string text, std::string& why) {
   int fromRank = -1;
   int to = -1;
   int promotion = -1;
-  if (text == "O-O" || text == "0-0" || text == "O-O-O" || text == "0-0-0") {
-    const int kingSide = text.size() == 3;
-    castleTo = sideToMove == WHITE ? (kingSide ? 62 : 58) : (kingSide ? 6 : 2);
+  if (std::strcmp(san, "O-O") == 0 || std::strcmp(san, "0-0") == 0) {
+    castleTo = sideToMove == WHITE ? 62 : 6;
+  } else if (std::strcmp(san, "O-O-O") == 0 || std::strcmp(san, "0-0-0") == 0) {
+    castleTo = sideToMove == WHITE ? 58 : 2;
   } else {
-    std::string rest = text;
-    if (!rest.empty() && pieceOfLetter(rest[0]) >= 0) {
-      piece = pieceOfLetter(rest[0]);
-      rest.erase(0, 1);
-    }
-    const std::size_t equals = rest.find('=');
-    if (equals != std::string::npos) {
-      if (equals + 2 != rest.size() || pieceOfLetter(rest[equals + 1]) <= PAWN ||
-          pieceOfLetter(rest[equals + 1]) == KING) {
-        why = "a bad promotion";
+    const char* rest = san;
+    if (pieceOfLetter(*rest) >= 0) piece = pieceOfLetter(*rest++);
+    char squares[WORD_LIMIT];
+    int n = 0;
+    for (; *rest != '\0' && *rest != '='; ++rest)
+      if (*rest != 'x') squares[n++] = *rest;
+    if (*rest == '=') {
+      promotion = pieceOfLetter(rest[1]);
+      if (promotion <= PAWN || promotion == KING || rest[2] != '\0') {
+        *why = "a bad promotion";
         return 0;
       }
-      promotion = pieceOfLetter(rest[equals + 1]);
-      rest.erase(equals);
     }
-    std::string squares;
-    for (const char c : rest)
-      if (c != 'x') squares += c;
-    const std::size_t n = squares.size();
     if (n < 2 || n > 4 || squares[n - 2] < 'a' || squares[n - 2] > 'h' || squares[n - 1] < '1' ||
         squares[n - 1] > '8') {
-      why = "not a move";
+      *why = "not a move";
       return 0;
     }
     to = squareOf(squares[n - 2], squares[n - 1]);
-    for (std::size_t i = 0; i + 2 < n; ++i) {
+    for (int i = 0; i + 2 < n; ++i) {
       if (squares[i] >= 'a' && squares[i] <= 'h') {
         fromFile = squares[i] - 'a';
       } else if (squares[i] >= '1' && squares[i] <= '8') {
         fromRank = 8 - (squares[i] - '0');
       } else {
-        why = "not a move";
+        *why = "not a move";
         return 0;
       }
     }
@@ -217,16 +136,129 @@ int playStandardMove(std::string text, std::string& why) {
     found = move;
     ++matches;
   }
-  if (matches == 0) {
-    why = "not a legal move";
-    return 0;
-  }
-  if (matches > 1) {
-    why = "ambiguous";
+  if (matches != 1) {
+    *why = matches == 0 ? "not a legal move" : "ambiguous";
     return 0;
   }
   playMove(found);
   return 1;
+}
+
+void describe(char* label, int size) {
+  std::snprintf(label, size, "opening %d (line %d%s%s)", current.number, current.firstLine,
+                current.name[0] != '\0' ? ", " : "", current.name);
+}
+
+// Plays the opening read so far and adds its line to the output; 0 after
+// saying what is wrong with it.
+int finishOpening() {
+  char label[NAME_LIMIT + 64];
+  describe(label, sizeof label);
+  if (current.tooLong) {
+    std::fprintf(stderr, "openings: %s: %s is too long\n", path, label);
+    return 0;
+  }
+  if (current.plies == 0) {
+    std::fprintf(stderr, "openings: %s: %s has no moves\n", path, label);
+    return 0;
+  }
+  setupStartPosition();
+  char line[PLY_LIMIT * 6 + NAME_LIMIT + 32];
+  int length = std::snprintf(line, sizeof line, "%d\t%d\t", current.number, current.plies);
+  for (int ply = 0; ply < current.plies; ++ply) {
+    const char* why = "";
+    if (!playStandardMove(current.moves[ply], &why)) {
+      std::fprintf(stderr, "openings: %s: %s, ply %d: '%s' is %s\n", path, label, ply + 1,
+                   current.moves[ply], why);
+      return 0;
+    }
+    length += std::snprintf(line + length, sizeof line - length, "%s%s", ply > 0 ? " " : "",
+                            formatMove(undoStack[undoCount - 1].move));
+  }
+  length += std::snprintf(line + length, sizeof line - length, "\t%s\n", current.name);
+  if (outputLength + length >= OUTPUT_LIMIT) {
+    std::fprintf(stderr, "openings: %s: too many openings\n", path);
+    return 0;
+  }
+  std::memcpy(output + outputLength, line, length);
+  outputLength += length;
+  return 1;
+}
+
+// One word of move text: move numbers, annotation glyphs and results are not
+// moves.
+void takeWord(char* word) {
+  while (isDigit(*word) && word[1] != '\0' && word[1] != '-' && word[1] != '/') {
+    char* after = word;
+    while (isDigit(*after)) ++after;
+    if (*after != '.') break;
+    while (*after == '.') ++after;
+    word = after;
+  }
+  if (*word == '\0' || *word == '$' || *word == '.') return;
+  if (std::strcmp(word, "1-0") == 0 || std::strcmp(word, "0-1") == 0 ||
+      std::strcmp(word, "1/2-1/2") == 0 || std::strcmp(word, "*") == 0)
+    return;
+  int allDigits = 1;
+  for (const char* c = word; *c != '\0'; ++c) allDigits &= isDigit(*c);
+  if (allDigits) return;
+  if (current.plies == PLY_LIMIT) {
+    current.tooLong = 1;
+    return;
+  }
+  std::snprintf(current.moves[current.plies++], WORD_LIMIT, "%s", word);
+}
+
+// The move text of one line; comments and variations may run over lines.
+void readMoveText(const char* line, int* comment, int* variation) {
+  char word[WORD_LIMIT];
+  int length = 0;
+  for (const char* c = line;; ++c) {
+    const int ends =
+        *c == '\0' || isBlank(*c) || *c == '{' || *c == '(' || *c == ')' || (*comment && *c == '}');
+    if (ends && length > 0) {
+      word[length] = '\0';
+      if (!*comment && !*variation) takeWord(word);
+      length = 0;
+    }
+    if (*c == '\0') return;
+    if (*comment) {
+      if (*c == '}') *comment = 0;
+    } else if (*c == '{') {
+      *comment = 1;
+    } else if (*c == '(') {
+      ++*variation;
+    } else if (*c == ')') {
+      if (*variation > 0) --*variation;
+    } else if (!isBlank(*c) && length < WORD_LIMIT - 1) {
+      word[length++] = *c;
+    }
+  }
+}
+
+// A tag line: the Opening tag names the game, else its Event tag.
+void readTag(const char* line) {
+  const char* key = line + 1;
+  const char* open = std::strchr(line, '"');
+  const char* close = nullptr;
+  for (const char* c = line; *c != '\0'; ++c)
+    if (*c == '"') close = c;
+  if (open == nullptr || close == open) return;
+  const int isOpening = std::strncmp(key, "Opening ", 8) == 0;
+  const int isEvent = std::strncmp(key, "Event ", 6) == 0;
+  if (!isOpening && !(isEvent && current.name[0] == '\0')) return;
+  int length = 0;
+  for (const char* c = open + 1; c < close && length < NAME_LIMIT - 1; ++c)
+    current.name[length++] = *c == '\t' ? ' ' : *c;
+  current.name[length] = '\0';
+}
+
+void startOpening(int number, int lineNumber) {
+  current.number = number;
+  current.firstLine = lineNumber;
+  current.name[0] = '\0';
+  current.plies = 0;
+  current.tooLong = 0;
 }
 
 }  // namespace
@@ -236,48 +268,51 @@ int runOpeningsCommand(int argc, char** argv) {
     std::fprintf(stderr, "usage: quorvex-tools openings FILE\n");
     return 2;
   }
-  const char* path = argv[0];
-  std::vector<Opening> openings;
-  if (!readOpenings(path, openings)) {
+  path = argv[0];
+  std::FILE* file = std::fopen(path, "r");
+  if (file == nullptr) {
     std::fprintf(stderr, "openings: cannot read '%s'\n", path);
     return 1;
   }
-  std::vector<std::string> lines;
-  for (std::size_t n = 0; n < openings.size(); ++n) {
-    const Opening& opening = openings[n];
-    const std::string label = "opening " + std::to_string(n + 1) + " (line " +
-                              std::to_string(opening.firstLine) +
-                              (opening.name.empty() ? "" : ", " + opening.name) + ")";
-    if (opening.moves.empty()) {
-      std::fprintf(stderr, "openings: %s: %s has no moves\n", path, label.c_str());
-      return 1;
-    }
-    if (opening.moves.size() >= static_cast<std::size_t>(UNDO_STACK_SIZE)) {
-      std::fprintf(stderr, "openings: %s: %s is too long\n", path, label.c_str());
-      return 1;
-    }
-    setupStartPosition();
-    std::string coordinates;
-    for (std::size_t ply = 0; ply < opening.moves.size(); ++ply) {
-      std::string why;
-      if (!playStandardMove(opening.moves[ply], why)) {
-        std::fprintf(stderr, "openings: %s: %s, ply %zu: '%s' is %s\n", path, label.c_str(),
-                     ply + 1, opening.moves[ply].c_str(), why.c_str());
-        return 1;
-      }
-      if (!coordinates.empty()) coordinates += ' ';
-      coordinates += formatMove(undoStack[undoCount - 1].move);
-    }
-    std::string name = opening.name;
-    for (char& c : name)
-      if (c == '\t') c = ' ';
-    lines.push_back(std::to_string(n + 1) + '\t' + std::to_string(opening.moves.size()) + '\t' +
-                    coordinates + '\t' + name);
+  int size = 0;
+  for (int c; size <= FILE_LIMIT && (c = getc(file)) != EOF;) text[size++] = static_cast<char>(c);
+  std::fclose(file);
+  if (size > FILE_LIMIT) {
+    std::fprintf(stderr, "openings: %s: larger than %d bytes\n", path, FILE_LIMIT);
+    return 1;
   }
-  if (lines.empty()) {
+  text[size] = '\0';
+
+  int openings = 0;
+  int inMoves = 0;
+  int comment = 0;
+  int variation = 0;
+  int lineNumber = 0;
+  for (char* line = text; line != nullptr;) {
+    char* next = std::strchr(line, '\n');
+    if (next != nullptr) *next++ = '\0';
+    ++lineNumber;
+    const char* start = line;
+    while (isBlank(*start)) ++start;
+    if (*start == '[' && !comment) {
+      if (inMoves || openings == 0) {
+        if (openings > 0 && !finishOpening()) return 1;
+        startOpening(++openings, lineNumber);
+        inMoves = 0;
+      }
+      readTag(start);
+    } else if (*start != '\0' && *start != '%' && (*start != ';' || comment)) {
+      if (openings == 0) startOpening(++openings, lineNumber);
+      inMoves = 1;
+      readMoveText(start, &comment, &variation);
+    }
+    line = next;
+  }
+  if (openings == 0) {
     std::fprintf(stderr, "openings: %s: no openings in the file\n", path);
     return 1;
   }
-  for (const std::string& line : lines) std::printf("%s\n", line.c_str());
+  if (!finishOpening()) return 1;
+  std::fwrite(output, 1, outputLength, stdout);
   return 0;
 }
