@@ -222,6 +222,8 @@ void readMoveText(const char* line, int* comment, int* variation) {
       length = 0;
     }
     if (*c == '\0') return;
+    // A semicolon comments out the rest of the line.
+    if (!*comment && *c == ';') return;
     if (*comment) {
       if (*c == '}') *comment = 0;
     } else if (*c == '{') {

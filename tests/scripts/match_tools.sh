@@ -60,7 +60,7 @@ while IFS='|' read -r name pgn expected; do
       ;;
   esac
 done <<'EOF'
-comments, variations, glyphs, checks|[Event "a"]\n\n1. e4 {the king's pawn} 1... d5 2. exd5 (2. e5 f6) Qxd5 $1 3. Nc3 Qe5+ *\n|e2e4 d7d5 e4d5 d8d5 b1c3 d5e5
+comments, variations, glyphs, checks|[Event "a"]\n\n1. e4 {the king's pawn} 1... d5 2. exd5 (2. e5 (2. Nc3) f6) Qxd5 $1 ; to the end\n3. Nc3 {over\ntwo lines} Qe5+ *\n|e2e4 d7d5 e4d5 d8d5 b1c3 d5e5
 both castlings, black to move|[Event "b"]\n\n1. d4 d5 2. Nc3 Nc6 3. Bf4 Bf5 4. Qd2 Qd7 5. O-O-O O-O-O 6. Nf3 *\n|d2d4 d7d5 b1c3 b8c6 c1f4 c8f5 d1d2 d8d7 e1c1 e8c8 g1f3
 en passant|[Event "c"]\n\n1. e4 a6 2. e5 d5 3. exd6 *\n|e2e4 a7a6 e4e5 d7d5 e5d6
 promotion with capture|[Event "d"]\n\n1. h4 g5 2. hxg5 h6 3. gxh6 Bg7 4. hxg7 Nf6 5. gxh8=Q+ *\n|h2h4 g7g5 h4g5 h7h6 g5h6 f8g7 h6g7 g8f6 g7h8q
