@@ -56,7 +56,7 @@
 # start.
 #
 # Standard output gets one summary line, for example
-#   games 6 quorvex +2 =1 -3 illegal 0 timeforfeit 0 crash 0 falseclaim 0 protocol 0 unfinished 0 opponent 0 pairs 3 pentanomial 0/1/1/1/0 elo -0.0 +- 160.3 los 50.0%
+#   games 6 quorvex +2 =1 -3 illegal 0 timeforfeit 0 crash 0 falseclaim 0 protocol 0 unfinished 0 opponent 0 pairs 3 pentanomial 1/0/1/1/0 elo -58.5 +- 338.0 los 32.2%
 # The counts after the score are games: ended by an illegal move from Quorvex,
 # lost by Quorvex on time, ended by Quorvex dying, lost by a false result claim,
 # with any protocol fault (a line xboard could misread, a refused move, a move
