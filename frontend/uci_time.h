@@ -4,10 +4,10 @@
 
 struct ThinkTime {
   int hardMs;  // the deadline: the think ends there, in the middle of an iteration if need be
-  int softMs;  // no new iteration is started once this much time has passed
+  int softMs;  // no new iteration is begun after this; NO_SOFT_LIMIT for none
 };
 
 // remaining and increment in milliseconds; movesToGo 0 when the clock covers
-// the rest of the game. Both limits are at least 1 ms, soft never past hard,
-// and hard always leaves a safety margin on the clock.
+// the rest of the game. The deadline is at least 1 ms and always leaves a
+// safety margin on the clock.
 ThinkTime allocateThinkTime(int remaining, int increment, int movesToGo);
