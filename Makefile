@@ -4,7 +4,7 @@
 #               transcripts only, in seconds
 #   make test   the whole proof: the layout check, the optimised build (warnings
 #               as errors, deep perft and script tests included), the sanitizer
-#               build, and the fuzzers
+#               build, the UCI tests under ThreadSanitizer, and the fuzzers
 #   make install   install the optimised build under PREFIX (default /usr/local),
 #                  staged below DESTDIR when given
 #   make package   build the Debian package build/quorvex_VERSION_ARCH.deb
@@ -12,11 +12,12 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
+TSAN_BUILD ?= build-tsan
 WEB_BUILD ?= build-web
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all build run check test format-check test-release test-sanitize fuzz install package web clean
+.PHONY: all build run check test format-check test-release test-sanitize test-tsan fuzz install package web clean
 
 all: build
 
@@ -34,7 +35,7 @@ check:
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L unit
 
-test: format-check test-release test-sanitize fuzz
+test: format-check test-release test-sanitize test-tsan fuzz
 
 format-check:
 	@tools/format_check.sh
@@ -50,6 +51,14 @@ test-sanitize:
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS) -LE 'deep|script'
 
+# The UCI program is the one with two threads: only its tests, the process
+# tests and the replayed interface conversations, run under ThreadSanitizer,
+# which instruments the program they start.
+test-tsan:
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUORVEX_TSAN=ON -DQUORVEX_NO_PIE=OFF -DQUORVEX_WERROR=ON -DQUORVEX_REQUIRE_GTEST=ON >/dev/null
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target quorvex-uci quorvex-tests
+	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) -L unit -R 'Uci|GuiReplay'
+
 fuzz:
 	@if [ -x tools/fuzz.sh ]; then tools/fuzz.sh; else echo "fuzz: no fuzz targets yet"; fi
 
@@ -64,4 +73,4 @@ web:
 	JOBS=$(JOBS) bash web/build.sh $(WEB_BUILD)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) build-fuzz $(WEB_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TSAN_BUILD) build-fuzz $(WEB_BUILD)

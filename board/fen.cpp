@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "board/attacks.h"
 #include "board/position.h"
@@ -24,41 +25,39 @@ int fail(char* message, int size, const char* text) {
   return 0;
 }
 
-// Copies the next blank-separated field of text into field; returns the text
-// after it, or null when there is none.
-const char* nextField(const char* text, char* field, int size) {
+// The next blank-separated field of text, whole however long, in field;
+// returns the text after it, or null when there is none. A field is never cut
+// short, so that trailing junk cannot slip past the check of its field.
+const char* nextField(const char* text, std::string_view& field) {
   while (*text == ' ' || *text == '\t') ++text;
   if (*text == '\0') return nullptr;
-  int length = 0;
-  while (*text != '\0' && *text != ' ' && *text != '\t') {
-    if (length < size - 1) field[length++] = *text;
-    ++text;
-  }
-  field[length] = '\0';
+  const char* start = text;
+  while (*text != '\0' && *text != ' ' && *text != '\t') ++text;
+  field = std::string_view(start, static_cast<std::size_t>(text - start));
   return text;
 }
 
-int readPlacement(const char* field, FenPosition& pos, char* message, int size) {
+int readPlacement(std::string_view field, FenPosition& pos, char* message, int size) {
   static constexpr char letters[] = "pnbrqk";
   for (int sq = 0; sq < 64; ++sq) pos.color[sq] = pos.piece[sq] = EMPTY;
   int row = 0;
   int column = 0;
-  for (const char* c = field; *c != '\0'; ++c) {
-    if (*c == '/') {
+  for (const char ch : field) {
+    if (ch == '/') {
       if (column != 8) return fail(message, size, "placement: a rank does not hold 8 squares");
       if (++row > 7) return fail(message, size, "placement: more than 8 ranks");
       column = 0;
-    } else if (*c >= '1' && *c <= '8') {
-      column += *c - '0';
+    } else if (ch >= '1' && ch <= '8') {
+      column += ch - '0';
       if (column > 8) return fail(message, size, "placement: a rank holds more than 8 squares");
     } else {
-      const char lower = static_cast<char>(*c | 0x20);
+      const char lower = static_cast<char>(ch | 0x20);
       const char* found = std::strchr(letters, lower);
       if (found == nullptr) return fail(message, size, "placement: unknown piece letter");
       if (column > 7) return fail(message, size, "placement: a rank holds more than 8 squares");
       const int sq = row * 8 + column;
       pos.piece[sq] = static_cast<int>(found - letters);
-      pos.color[sq] = (*c == lower) ? BLACK : WHITE;
+      pos.color[sq] = (ch == lower) ? BLACK : WHITE;
       ++column;
     }
   }
@@ -75,13 +74,13 @@ int readPlacement(const char* field, FenPosition& pos, char* message, int size) 
   return 1;
 }
 
-int readCastling(const char* field, FenPosition& pos, char* message, int size) {
+int readCastling(std::string_view field, FenPosition& pos, char* message, int size) {
   pos.rights = 0;
-  if (std::strcmp(field, "-") == 0) return 1;
-  for (const char* c = field; *c != '\0'; ++c) {
+  if (field == "-") return 1;
+  for (const char ch : field) {
     const Castling* right = nullptr;
     for (const Castling& castling : castlings)
-      if (castling.letter == *c) right = &castling;
+      if (castling.letter == ch) right = &castling;
     if (right == nullptr) return fail(message, size, "castling: unknown letter");
     if (pos.rights & right->right) return fail(message, size, "castling: a right given twice");
     const int king = right->kingFrom;
@@ -95,11 +94,10 @@ int readCastling(const char* field, FenPosition& pos, char* message, int size) {
   return 1;
 }
 
-int readEnPassant(const char* field, FenPosition& pos, char* message, int size) {
+int readEnPassant(std::string_view field, FenPosition& pos, char* message, int size) {
   pos.enPassant = -1;
-  if (std::strcmp(field, "-") == 0) return 1;
-  if (std::strlen(field) != 2 || field[0] < 'a' || field[0] > 'h' || field[1] < '1' ||
-      field[1] > '8')
+  if (field == "-") return 1;
+  if (field.size() != 2 || field[0] < 'a' || field[0] > 'h' || field[1] < '1' || field[1] > '8')
     return fail(message, size, "en passant: not a square");
   const int sq = (field[0] - 'a') + 8 * (8 - (field[1] - '0'));
   // The square a pawn of the side not to move has just passed over.
@@ -114,12 +112,12 @@ int readEnPassant(const char* field, FenPosition& pos, char* message, int size) 
   return 1;
 }
 
-int readCount(const char* field, int min, int* value) {
+int readCount(std::string_view field, int min, int* value) {
   int n = 0;
-  if (*field == '\0') return 0;
-  for (const char* c = field; *c != '\0'; ++c) {
-    if (*c < '0' || *c > '9') return 0;
-    n = n * 10 + (*c - '0');
+  if (field.empty()) return 0;
+  for (const char ch : field) {
+    if (ch < '0' || ch > '9') return 0;
+    n = n * 10 + (ch - '0');
     if (n > 9999) return 0;
   }
   if (n < min) return 0;
@@ -131,19 +129,18 @@ int readCount(const char* field, int min, int* value) {
 
 int setPositionFromFen(const char* fen, char* message, int messageSize) {
   if (fen == nullptr) return fail(message, messageSize, "no FEN given");
-  char fields[7][100];
+  std::string_view fields[7];
   int count = 0;
   const char* rest = fen;
-  while (count < 7 && (rest = nextField(rest, fields[count], sizeof fields[count])) != nullptr)
-    ++count;
+  while (count < 7 && (rest = nextField(rest, fields[count])) != nullptr) ++count;
   if (count < 6) return fail(message, messageSize, "FEN needs six fields");
   if (count > 6) return fail(message, messageSize, "FEN has more than six fields");
 
   FenPosition pos;
   if (!readPlacement(fields[0], pos, message, messageSize)) return 0;
-  if (std::strcmp(fields[1], "w") == 0)
+  if (fields[1] == "w")
     pos.side = WHITE;
-  else if (std::strcmp(fields[1], "b") == 0)
+  else if (fields[1] == "b")
     pos.side = BLACK;
   else
     return fail(message, messageSize, "side to move: not w or b");

@@ -62,7 +62,8 @@ void printBanner() {
 
 }  // namespace
 
-const SearchReporter consoleReporter = {printTableHeader, printTableLine};
+// An iteration cut short prints no line here.
+const SearchReporter consoleReporter = {printTableHeader, printTableLine, nullptr};
 
 int runConsole() {
   char token[INPUT_BUFFER_SIZE];

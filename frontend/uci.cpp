@@ -9,8 +9,10 @@
 //   position startpos [moves M ...]
 //   position fen FEN [moves M ...]
 //                the position, then the moves in coordinates with lowercase
-//                promotion letters; a refused FEN, a refused move or a game
-//                too long for the record keeps the previous position whole
+//                promotion letters; a refused FEN or a refused move keeps
+//                the previous position whole. A game of any length is taken:
+//                the record keeps only what can still repeat, and says so
+//                when even that is too long for it
 //   go ...       one think: an "info depth ..." line per completed iteration,
 //                then "bestmove M" ("bestmove 0000" when there is no move)
 //     depth D          D iterations (1 to 32), no practical time limit
@@ -21,12 +23,15 @@
 //     ponder           not supported: said so, then ignored
 //     (nothing)        the engine's default, 6 iterations
 //   stop         ends a think at once; nothing when none runs
-//   quit         ends the program, at once also during a think
+//   quit         ends the program at once, also during a think; lines read
+//                before it and not yet carried out are dropped
 //   setoption, debug, register, ponderhit and anything else
 //                "info string ..." saying what was not understood
 //
 // The end of input ends the program once the current think is over; it ends a
-// "go infinite" at once. A line that names nothing is skipped.
+// "go infinite" at once. A line that names nothing is skipped; a line longer
+// than MAX_LINE_BYTES is refused whole with one "info string". A word echoed
+// back shows only printable text, cut at MAX_ECHO_BYTES.
 #include "frontend/uci.h"
 
 #include <algorithm>
@@ -61,15 +66,45 @@ namespace {
 constexpr int INFINITE_TIME = std::numeric_limits<int>::max();
 constexpr std::int64_t NO_NODE_LIMIT = std::numeric_limits<std::int64_t>::max();
 
+// A line longer than this is refused whole, and nothing of it is kept: the
+// longest game the rules allow, every move listed, fits several times over.
+constexpr std::size_t MAX_LINE_BYTES = 1 << 20;
+// Of a word that is echoed back, at most this many bytes are shown.
+constexpr std::size_t MAX_ECHO_BYTES = 64;
+
+// What the reader learnt of a line; the main thread acts on the rest.
+constexpr int LINE_END = -1;  // the input has ended
+constexpr int LINE_COMMAND = 0;
+constexpr int LINE_STOP = 1;      // "stop"
+constexpr int LINE_READY = 2;     // "isready"
+constexpr int LINE_TOO_LONG = 3;  // refused; its text is not kept
+
+struct PendingLine {
+  std::string text;
+  std::uint64_t number;  // counts the lines read, from 1
+  int kind;
+};
+
 // What the input thread and the main thread share, all guarded by inputLock.
 // stopRequested (search/limits.h) is set under the same lock, so that the main
 // thread, clearing it as a think begins, can see every stop already queued.
+// The counts let a think begin without looking through the queue, so that
+// each line costs the same however many wait behind it.
 std::mutex inputLock;
 std::condition_variable inputArrived;
-std::deque<std::string> pendingLines;
-int inputEnded = 0;       // standard input has reached its end
-int thinkRunning = 0;     // a think is on, so the input thread answers "isready"
+std::deque<PendingLine> pendingLines;
+std::uint64_t linesRead = 0;
+std::uint64_t readyAnsweredThrough = 0;  // queued "isready" up to this line were answered
+int queuedStops = 0;                     // "stop" lines in the queue
+int queuedReadies = 0;                   // "isready" lines in the queue not answered yet
+int quitRead = 0;                        // "quit" came: nothing queued before it is carried out
+int inputEnded = 0;                      // standard input has reached its end
+int thinkRunning = 0;                    // a think is on, so the input thread answers "isready"
 int thinkIsInfinite = 0;  // the think waits for "stop"; the end of input stops it too
+
+// The reader's line, read into a fixed buffer so that no line can take more
+// memory than the bound; one byte more tells a line at the bound from a longer one.
+char lineBuffer[MAX_LINE_BYTES + 2];
 
 using Words = std::vector<std::string_view>;
 
@@ -86,16 +121,18 @@ Words splitWords(std::string_view line) {
 }
 
 std::string_view firstWord(std::string_view line) {
-  const Words words = splitWords(line);
-  return words.empty() ? std::string_view() : words[0];
+  const std::size_t at = line.find_first_not_of(" \t");
+  if (at == std::string_view::npos) return std::string_view();
+  return line.substr(at, std::min(line.find_first_of(" \t", at), line.size()) - at);
 }
 
-// Every line the interface waits for is flushed at once; each goes out in one
-// call, so that lines of the two threads never interleave.
+// Every line the interface waits for is flushed at once; each goes out whole
+// in one call, so that lines of the two threads never interleave and a NUL in
+// an echoed word cannot cut one short.
 void sendLine(std::string_view text) {
   std::string line(text);
   line += '\n';
-  std::fputs(line.c_str(), stdout);
+  std::fwrite(line.data(), 1, line.size(), stdout);
   std::fflush(stdout);
 }
 
@@ -105,24 +142,76 @@ void sendInfo(std::string_view text) {
   sendLine(line);
 }
 
+// A word of the input as it may be shown: printable ASCII as it is, every
+// other byte as \xHH, so that no control byte reaches the interface or a
+// terminal, and no more than MAX_ECHO_BYTES of it.
+std::string echoed(std::string_view word) {
+  static constexpr char hex[] = "0123456789abcdef";
+  std::string text;
+  for (const char c : word.substr(0, MAX_ECHO_BYTES)) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7f) {
+      text += c;
+    } else {
+      text += "\\x";
+      text += hex[byte >> 4];
+      text += hex[byte & 15];
+    }
+  }
+  if (word.size() > MAX_ECHO_BYTES) text += "...";
+  return text;
+}
+
+// Reads one line into lineBuffer, without its newline; *length is its
+// length. Returns LINE_END at the end of input, LINE_TOO_LONG for a line past the
+// bound, whose rest is read and dropped, and LINE_COMMAND otherwise.
+int readLineBounded(std::size_t* length) {
+  std::cin.getline(lineBuffer, sizeof lineBuffer);
+  const std::streamsize count = std::cin.gcount();
+  if (std::cin.bad() || (std::cin.eof() && count == 0)) return LINE_END;
+  if (std::cin.fail() && !std::cin.eof()) {
+    std::cin.clear();
+    std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    return LINE_TOO_LONG;
+  }
+  // gcount counts the newline, which is not stored; a last line without one
+  // ends the input instead.
+  *length = static_cast<std::size_t>(count) - (std::cin.eof() ? 0 : 1);
+  if (*length > MAX_LINE_BYTES) return LINE_TOO_LONG;
+  return LINE_COMMAND;
+}
+
 // The input thread: reads until "quit" or the end of input. Only "stop" and
 // "quit" reach into a running think, through stopRequested.
 void readInput() {
-  std::string line;
-  while (std::getline(std::cin, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  for (;;) {
+    std::size_t length = 0;
+    int kind = readLineBounded(&length);
+    if (kind == LINE_END) break;
+    std::string_view line(lineBuffer, kind == LINE_TOO_LONG ? 0 : length);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     const std::string_view word = firstWord(line);
     std::lock_guard<std::mutex> guard(inputLock);
-    if (word == "isready" && thinkRunning) {
-      sendLine("readyok");
-      continue;
+    if (word == "quit") {
+      quitRead = 1;
+      stopRequested.store(1);
+      inputArrived.notify_one();
+      return;
     }
-    if (word == "stop" || word == "quit") stopRequested.store(1);
-    const int isQuit = word == "quit";
-    pendingLines.push_back(std::move(line));
-    line.clear();
+    if (word == "isready") {
+      if (thinkRunning) {
+        sendLine("readyok");
+        continue;
+      }
+      kind = LINE_READY;
+      ++queuedReadies;
+    } else if (word == "stop") {
+      kind = LINE_STOP;
+      ++queuedStops;
+      stopRequested.store(1);
+    }
+    pendingLines.push_back(PendingLine{std::string(line), ++linesRead, kind});
     inputArrived.notify_one();
-    if (isQuit) return;
   }
   std::lock_guard<std::mutex> guard(inputLock);
   inputEnded = 1;
@@ -130,34 +219,39 @@ void readInput() {
   inputArrived.notify_one();
 }
 
-// The next line for the main thread, waiting for one; 0 at the end of input.
+// The next line for the main thread, waiting for one; 0 once "quit" was read
+// or at the end of input.
 int takeLine(std::string& line) {
   std::unique_lock<std::mutex> guard(inputLock);
-  inputArrived.wait(guard, [] { return !pendingLines.empty() || inputEnded; });
-  if (pendingLines.empty()) return 0;
-  line = std::move(pendingLines.front());
-  pendingLines.pop_front();
-  return 1;
-}
-
-// Lines queued behind "go" were read before the think began: a stop or quit
-// among them must still stop it, and an isready must not wait for it.
-void beginThink(int infinite) {
-  std::lock_guard<std::mutex> guard(inputLock);
-  stopRequested.store(0);
-  thinkRunning = 1;
-  thinkIsInfinite = infinite;
-  std::deque<std::string> kept;
-  for (std::string& line : pendingLines) {
-    const std::string_view word = firstWord(line);
-    if (word == "isready") {
-      sendLine("readyok");
+  for (;;) {
+    inputArrived.wait(guard, [] { return !pendingLines.empty() || inputEnded || quitRead; });
+    if (quitRead || pendingLines.empty()) return 0;
+    PendingLine next = std::move(pendingLines.front());
+    pendingLines.pop_front();
+    if (next.kind == LINE_STOP) --queuedStops;
+    if (next.kind == LINE_READY) {
+      if (next.number <= readyAnsweredThrough) continue;
+      --queuedReadies;
+    }
+    if (next.kind == LINE_TOO_LONG) {
+      line = "";
+      sendInfo("a line of more than " + std::to_string(MAX_LINE_BYTES) + " bytes is refused whole");
       continue;
     }
-    if (word == "stop" || word == "quit") stopRequested.store(1);
-    kept.push_back(std::move(line));
+    line = std::move(next.text);
+    return 1;
   }
-  pendingLines.swap(kept);
+}
+
+// Lines queued behind "go" were read before the think began: a stop among
+// them must still stop it, and an isready must not wait for it.
+void beginThink(int infinite) {
+  std::lock_guard<std::mutex> guard(inputLock);
+  stopRequested.store(queuedStops > 0 || quitRead ? 1 : 0);
+  thinkRunning = 1;
+  thinkIsInfinite = infinite;
+  for (; queuedReadies > 0; --queuedReadies) sendLine("readyok");
+  readyAnsweredThrough = linesRead;
   if (inputEnded && infinite) stopRequested.store(1);
 }
 
@@ -240,14 +334,31 @@ int isMoveText(std::string_view text) {
   return text.size() == 4 || std::string_view("nbrq").find(text[4]) != std::string_view::npos;
 }
 
+// The most undo records a "position" line leaves in use: the search then
+// still has one for each of its plies, and the game-end check one more.
+constexpr int KEPT_RECORDS = UNDO_STACK_SIZE - MAX_PLY - 2;
+
+// Makes room in the game record, which an interface fills by sending the
+// whole game on every move. Only positions since the last capture or pawn
+// move can occur again, and the repetition count reads no record older than
+// the one of that move, so every record before it is dropped. When even that
+// part is too long, its newest part is kept; returns 1 when repetitions
+// further back are then lost.
+int makeRoomInRecord() {
+  int kept = std::min(undoCount, fiftyCount + 1);
+  const int lost = kept > KEPT_RECORDS - 1;
+  if (lost) kept = KEPT_RECORDS - 1;
+  std::memmove(undoStack, undoStack + (undoCount - kept), sizeof undoStack[0] * kept);
+  undoCount = kept;
+  return lost;
+}
+
 // Makes one move of a "position" line; 0 with a reason in why when refused.
 // A promotion must name its piece, and only a promotion may.
 int playListedMove(std::string_view text, std::string& why) {
   refreshRootMoves();
   if (!isMoveText(text)) {
     why = "not a move: ";
-  } else if (!gameRecordHasRoom()) {
-    why = "the game is too long for the engine's record at ";
   } else if (!playTypedMove(std::string(text).c_str(), LETTERS_LOWERCASE)) {
     why = "illegal move: ";
   } else {
@@ -255,7 +366,7 @@ int playListedMove(std::string_view text, std::string& why) {
     if (promoted == (text.size() == 5)) return 1;
     why = promoted ? "a promotion needs its piece: " : "not a promotion: ";
   }
-  why += text;
+  why += echoed(text);
   return 0;
 }
 
@@ -291,10 +402,12 @@ void setPosition(const Words& words) {
     }
   }
   std::string why;
+  int repetitionsLost = 0;
   if (next < words.size() && words[next] != "moves") {
-    why = std::string("expected moves, not ") + std::string(words[next]);
+    why = "expected moves, not " + echoed(words[next]);
   } else {
     for (++next; next < words.size(); ++next) {
+      if (undoCount >= KEPT_RECORDS && makeRoomInRecord()) repetitionsLost = 1;
       if (!playListedMove(words[next], why)) break;
     }
   }
@@ -303,6 +416,9 @@ void setPosition(const Words& words) {
     sendInfo(why + "; the position stays as it was");
     return;
   }
+  if (repetitionsLost)
+    sendInfo("the game since the last capture or pawn move is longer than the engine's record of " +
+             std::to_string(KEPT_RECORDS - 1) + " plies; repetitions further back are not seen");
   refreshRootMoves();
 }
 
@@ -337,7 +453,7 @@ int takeNumber(const Words& words, std::size_t& at, int* value) {
   }
   ++at;
   if (parseNumber(words[at], value)) return 1;
-  sendInfo("go: " + name + " needs a number, not " + std::string(words[at]) + "; ignored");
+  sendInfo("go: " + name + " needs a number, not " + echoed(words[at]) + "; ignored");
   return 0;
 }
 
@@ -368,7 +484,7 @@ GoRequest readGoRequest(const Words& words) {
       if (word == "movestogo") request.movesToGo = std::max(value, 0);
       if (word == "nodes") request.nodes = std::max(value, 0);
     } else {
-      sendInfo("go: " + std::string(word) + " is not understood; ignored");
+      sendInfo("go: " + echoed(word) + " is not understood; ignored");
     }
   }
   return request;
@@ -402,8 +518,7 @@ int waitForStop() {
   while (takeLine(line)) {
     const std::string_view word = firstWord(line);
     if (word == "stop") return 0;
-    if (word == "quit") return 1;
-    if (!word.empty()) sendInfo(std::string(word) + " is ignored until stop");
+    if (!word.empty()) sendInfo(echoed(word) + " is ignored until stop");
   }
   return 1;
 }
@@ -438,7 +553,7 @@ void sayUnderstood(const Words& words) {
   } else if (word == "ponderhit") {
     sendInfo("pondering is not supported; ponderhit is ignored");
   } else {
-    sendInfo(std::string("unknown command: ") + std::string(word));
+    sendInfo("unknown command: " + echoed(word));
   }
 }
 
@@ -459,8 +574,6 @@ int runCommand(const std::string& line) {
   } else if (word == "go") {
     return think(words);
   } else if (word == "stop") {
-  } else if (word == "quit") {
-    return 1;
   } else {
     sayUnderstood(words);
   }
@@ -477,8 +590,8 @@ int runUci() {
   while (takeLine(line)) {
     if (runCommand(line)) break;
   }
-  // The reader has stopped by now: it ends with the "quit" that it queues
-  // and at the end of input, the only two ways out of the loop.
+  // The reader has stopped by now: it ends with "quit" and at the end of
+  // input, the only two ways out of the loop.
   reader.join();
   return 0;
 }

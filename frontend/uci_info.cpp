@@ -30,8 +30,9 @@ void printInfoLine(const IterationReport& report) {
   formatUciScore(scoreText, sizeof scoreText, report.score);
   char line[512];
   int length = std::snprintf(line, sizeof line,
-                             "info depth %d score %s time %d nodes %" PRId64 " nps %" PRId64,
-                             report.depth, scoreText, elapsed, report.nodes, nodesPerSecond);
+                             "info depth %d score %s%s time %d nodes %" PRId64 " nps %" PRId64,
+                             report.depth, scoreText, report.lowerBound ? " lowerbound" : "",
+                             elapsed, report.nodes, nodesPerSecond);
   // A mated or stalemated root has no line to show.
   if (report.lineLength > 0) length += std::snprintf(line + length, sizeof line - length, " pv");
   for (int j = 0; j < report.lineLength; ++j)
@@ -43,4 +44,6 @@ void printInfoLine(const IterationReport& report) {
 
 }  // namespace
 
-const SearchReporter uciInfoReporter = {nullptr, printInfoLine};
+// The unfinished iteration's line has the same form, its score marked as the
+// lower bound it is.
+const SearchReporter uciInfoReporter = {nullptr, printInfoLine, printInfoLine};

@@ -88,7 +88,8 @@ void readClock(const char* line) {
 
 }  // namespace
 
-const SearchReporter xboardPostReporter = {nullptr, printPostLine};
+// An iteration cut short prints no line here.
+const SearchReporter xboardPostReporter = {nullptr, printPostLine, nullptr};
 
 void runXboardMode() {
   char line[INPUT_BUFFER_SIZE];

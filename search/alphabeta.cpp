@@ -14,6 +14,7 @@
 Move pvList[MAX_PLY][MAX_PLY];
 int pvLength[MAX_PLY];
 std::int64_t nodeCount;
+int rootScore;
 
 namespace {
 
@@ -94,6 +95,7 @@ int alphaBeta(int alpha, int beta, int depth) {
     if (score >= beta) return beta;
     alpha = score;
     updatePv(move);
+    if (searchPly == 0) rootScore = score;
   }
 
   // 9. No legal move: checkmate or stalemate.

@@ -18,6 +18,11 @@ inline constexpr int MATE_FOUND = 9000;
 extern Move pvList[MAX_PLY][MAX_PLY];
 extern int pvLength[MAX_PLY];
 
+// The score of the best root move found so far in the running iteration,
+// valid once a root move has raised alpha: what an iteration cut short
+// reports, as a lower bound, with the line in pvList[0].
+extern int rootScore;
+
 // Nodes entered since the think began. 64 bits so that a long think never
 // overflows; below 2^31 it counts exactly as a 32-bit counter would.
 extern std::int64_t nodeCount;

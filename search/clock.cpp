@@ -11,16 +11,17 @@ int startTime;
 int stopTime;
 int searchAborted;
 
-// The whole seconds since the epoch times 1000 plus the milliseconds of the
-// current second, wrapping in 32 bits as the deadline arithmetic expects.
-int currentMillis() {
-  const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
-  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(sinceEpoch);
-  const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch - seconds);
-  const std::uint32_t reading = static_cast<std::uint32_t>(seconds.count()) * 1000u +
-                                static_cast<std::uint32_t>(millis.count());
-  return static_cast<int>(reading);
+// The steady clock's milliseconds since its own epoch (boot, as a rule),
+// wrapping in 32 bits as the deadline arithmetic expects.
+int steadyMillis() {
+  const auto sinceEpoch = std::chrono::steady_clock::now().time_since_epoch();
+  const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch);
+  return static_cast<int>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(millis.count())));
 }
+
+int (*millisSource)() = steadyMillis;
+
+int currentMillis() { return millisSource(); }
 
 int clockDifference(int later, int earlier) {
   return static_cast<int>(static_cast<std::uint32_t>(later) - static_cast<std::uint32_t>(earlier));

@@ -9,8 +9,15 @@ extern int startTime;
 extern int stopTime;
 extern int searchAborted;
 
-// Wall-clock milliseconds, wrapping modulo 2^32; only differences carry meaning.
+// Milliseconds of a monotonic clock, wrapping modulo 2^32; only differences
+// carry meaning. A think is timed by a clock that no change of the system time
+// can step, so that a deadline neither recedes nor jumps closer.
 int currentMillis();
+
+// Where currentMillis reads: the steady clock, or a clock a test steps by hand.
+// Nothing but the tests sets it.
+extern int (*millisSource)();
+int steadyMillis();
 
 // Readings wrap every 49.7 days, so they are compared only by their
 // difference, and a deadline is a reading plus a span, both taken modulo

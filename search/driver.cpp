@@ -15,6 +15,10 @@ namespace {
 // The root searches the whole range of scores: no score lies beyond a mate.
 constexpr int ROOT_WINDOW = MATE_SCORE;
 
+// The iteration under way, and the move the last reported one began with.
+int iterationDepth;
+Move reportedMove;
+
 // Nothing learnt in one think may carry into the next.
 void clearSearchTables() {
   std::memset(pvList, 0, sizeof pvList);
@@ -27,8 +31,22 @@ void clearSearchTables() {
 void reportIteration(const SearchReporter* reporter, int depth, int score) {
   if (reporter == nullptr || reporter->iterationCompleted == nullptr) return;
   const IterationReport report{depth,     score,     clockDifference(currentMillis(), startTime),
-                               nodeCount, pvList[0], pvLength[0]};
+                               nodeCount, pvList[0], pvLength[0],
+                               0};
   reporter->iterationCompleted(report);
+  reportedMove = pvLength[0] > 0 ? pvList[0][0] : 0;
+}
+
+// An iteration cut short leaves the best move it has found so far in
+// pvList[0][0]; when that is not the move last shown, the interface would
+// otherwise show one move and see another played.
+void reportInterruption(const SearchReporter* reporter) {
+  if (reporter == nullptr || reporter->iterationInterrupted == nullptr) return;
+  if (pvList[0][0] == 0 || pvList[0][0] == reportedMove) return;
+  const IterationReport report{
+      iterationDepth, rootScore, clockDifference(currentMillis(), startTime), nodeCount, pvList[0],
+      pvLength[0],    1};
+  reporter->iterationInterrupted(report);
 }
 
 // The iterations of one think; may be left at any node by SearchTimeout.
@@ -38,12 +56,14 @@ void deepen(const SearchReporter* reporter) {
   searchPly = 0;
   clearSearchTables();
 
+  reportedMove = 0;
   if (reporter != nullptr && reporter->thinkStarted != nullptr) reporter->thinkStarted();
 
   // Counting up only while below the limit keeps a limit of INT32_MAX defined.
   int depth = 0;
   while (depth < depthLimit) {
     ++depth;
+    iterationDepth = depth;
     followingPv = 1;
     const int score = alphaBeta(-ROOT_WINDOW, ROOT_WINDOW, depth);
     reportIteration(reporter, depth, score);
@@ -66,5 +86,6 @@ void findBestMove(const SearchReporter* reporter) {
     deepen(reporter);
   } catch (const SearchTimeout&) {
     while (searchPly != 0) undoMove();
+    reportInterruption(reporter);
   }
 }

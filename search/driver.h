@@ -16,6 +16,7 @@ struct IterationReport {
   std::int64_t nodes;  // since the think began
   const Move* line;    // the principal variation, line[0] the move to play
   int lineLength;      // 0 for a mated or stalemated root
+  int lowerBound;      // 1 when the score only bounds the iteration's from below
 };
 
 // How a think reaches whoever shows it: the search knows no output form.
@@ -24,12 +25,16 @@ struct IterationReport {
 // figures as data (a web page, a test) fills its own. The members are plain
 // function pointers called on the searching thread; any of them may be null,
 // and a null reporter makes a silent think. A later hook joins as one more
-// member of the struct: reporters written before it leave it null and keep
+// member of the struct: reporters written before it name it null and keep
 // working unchanged. Nothing here allocates, so a reporter may be called
 // from inside the search.
 struct SearchReporter {
   void (*thinkStarted)();  // once, before the first iteration
   void (*iterationCompleted)(const IterationReport& report);
+  // Once at most, when the think is cut short in an iteration whose best
+  // move so far is not the one the last completed iteration reported: the
+  // move the think leaves, with the score it has so far, a lower bound.
+  void (*iterationInterrupted)(const IterationReport& report);
 };
 
 void findBestMove(const SearchReporter* reporter);

@@ -33,6 +33,7 @@ inline void resetEngineState() {
   setSearchDepth(DEFAULT_DEPTH);
   nodeLimit = INT64_MAX;
   stopRequested = 0;
+  millisSource = steadyMillis;
   startClock(3600000);
 }
 

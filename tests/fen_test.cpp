@@ -31,9 +31,11 @@ TEST_F(Fen, ReadsEveryField) {
 
 TEST_F(Fen, RefusesBrokenTextAndLeavesThePosition) {
   struct Case {
-    const char* fen;
+    std::string fen;
     const char* field;  // the message must name it
   };
+  // A field is judged whole: junk past its hundredth character counts too.
+  const std::string zeros(120, '0');
   const Case cases[] = {
       {"", "six fields"},
       {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0", "six fields"},
@@ -65,6 +67,10 @@ TEST_F(Fen, RefusesBrokenTextAndLeavesThePosition) {
       {"4k3/8/8/8/8/8/8/4K3 w - - 99999 1", "halfmove"},
       {"4k3/8/8/8/8/8/8/4K3 w - - 0 0", "fullmove"},
       {"4k3/8/8/8/8/8/8/4K3 w - - 0 z", "fullmove"},
+      {"4k3/8/8/8/8/8/8/4K3 w - - " + zeros + "junk 1", "halfmove"},
+      {"4k3/8/8/8/8/8/8/4K3 w - - 0 " + zeros + "1junk", "fullmove"},
+      {"4k3/8/8/8/8/8/8/4K3 w " + std::string(120, '-') + " - 0 1", "castling"},
+      {"4k3/8/8/8/8/8/8/4K3 " + std::string(120, 'w') + " - - 0 1", "side to move"},
       {"4k3/4R3/8/8/8/8/8/4K3 w - - 0 1", "not to move is in check"},
   };
   for (const Case& c : cases) {
@@ -72,7 +78,7 @@ TEST_F(Fen, RefusesBrokenTextAndLeavesThePosition) {
     playLine("e2e4 c7c5 g1f3");
     const PositionSnapshot before = PositionSnapshot::take();
     char message[200] = "";
-    EXPECT_EQ(setPositionFromFen(c.fen, message, sizeof message), 0) << c.fen;
+    EXPECT_EQ(setPositionFromFen(c.fen.c_str(), message, sizeof message), 0) << c.fen;
     EXPECT_NE(std::string(message).find(c.field), std::string::npos)
         << c.fen << " gave: " << message;
     EXPECT_TRUE(PositionSnapshot::take() == before) << c.fen;

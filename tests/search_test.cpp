@@ -2,10 +2,10 @@
 // restoring of the position, move ordering, the thinking output and the bench
 // signature.
 #include <gtest/gtest.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -212,7 +212,7 @@ void collectIteration(const IterationReport& report) {
 TEST_F(SearchTest, ReporterReceivesEachCompletedIterationAsData) {
   loadPosition("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
   collected.clear();
-  const SearchReporter reporter = {nullptr, collectIteration};
+  const SearchReporter reporter = {nullptr, collectIteration, nullptr};
   findBestMove(&reporter);
   ASSERT_EQ(collected.size(), 2u);
   EXPECT_EQ(collected[0].depth, 1);
@@ -548,14 +548,54 @@ TEST_F(SearchTest, ThinkAfterResetRepeatsExactly) {
 
 // --- Clock ------------------------------------------------------------------
 
-TEST_F(ClockTest, ReadsWallClockMillisecondsModulo32Bits) {
-  timeval now;
-  gettimeofday(&now, nullptr);
-  const std::uint32_t expected = static_cast<std::uint32_t>(now.tv_sec) * 1000u +
-                                 static_cast<std::uint32_t>(now.tv_usec / 1000);
+// A think is timed by the steady clock, which no change of the system time
+// can step.
+TEST_F(ClockTest, ReadsTheSteadyClockModulo32Bits) {
+  const auto since = std::chrono::steady_clock::now().time_since_epoch();
+  const std::uint32_t expected = static_cast<std::uint32_t>(static_cast<std::uint64_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(since).count()));
   const std::uint32_t reading = static_cast<std::uint32_t>(currentMillis());
   EXPECT_LT(reading - expected, 1000u);
 }
+
+// A clock that moves only when it is read, 10 ms a reading.
+std::uint32_t steppedReading;
+int steppedMillis() {
+  steppedReading += 10;
+  return static_cast<int>(steppedReading);
+}
+
+struct StepCase {
+  const char* name;
+  std::uint32_t start;
+};
+
+class SteppedClockTest : public EngineTestWithParam<StepCase> {
+ protected:
+  void TearDown() override { millisSource = steadyMillis; }
+};
+
+// The think reads the clock once as it starts and once per poll, every 1024
+// nodes, so 1000 ms are up at the hundredth poll wherever on the 32-bit
+// circle of readings the think begins.
+TEST_P(SteppedClockTest, MoveTimeEndsAtTheFirstPollPastIt) {
+  generateMoves();
+  steppedReading = GetParam().start;
+  millisSource = steppedMillis;
+  setMoveTime(1000);
+  findBestMove(nullptr);
+  EXPECT_EQ(searchAborted, 1);
+  EXPECT_EQ(nodeCount, 100 * 1024);
+  EXPECT_EQ(searchPly, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, SteppedClockTest,
+                         ::testing::Values(StepCase{"AtZero", 0u},
+                                           StepCase{"AcrossTheSignedWrap", 0x7fffff00u},
+                                           StepCase{"AcrossTheUnsignedWrap", 0xffffff00u}),
+                         [](const ::testing::TestParamInfo<StepCase>& info) {
+                           return info.param.name;
+                         });
 
 struct ClockCase {
   const char* name;

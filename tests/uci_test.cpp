@@ -2,14 +2,8 @@
 // commands are written one exchange at a time and the replies read back line
 // by line. Time enters only as generous bounds that a correct program never
 // comes near; a program that hangs fails the case instead of the suite.
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -19,7 +13,7 @@
 #include "board/position.h"
 #include "frontend/notation.h"
 #include "tests/engine_fixture.h"
-#include "tests/process.h"
+#include "tests/uci_program.h"
 
 namespace {
 
@@ -28,99 +22,9 @@ namespace {
 constexpr int STOP_BOUND_MS = 10000;
 
 const std::regex infoLine(
-    "info depth [0-9]+ score (cp -?[0-9]+|mate -?[0-9]+) time [0-9]+ nodes [0-9]+ nps [0-9]+"
+    "info depth [0-9]+ score (cp -?[0-9]+|mate -?[0-9]+)( lowerbound)? time [0-9]+ nodes [0-9]+ "
+    "nps [0-9]+"
     "( pv( [a-h][1-8][a-h][1-8][nbrq]?)+)?");
-
-class UciProgram {
- public:
-  UciProgram() {
-    std::signal(SIGPIPE, SIG_IGN);
-    int toProgram[2], fromProgram[2];
-    if (pipe(toProgram) != 0 || pipe(fromProgram) != 0) return;
-    pid_ = startProgram(QUORVEX_UCI_BIN, {}, toProgram[0], fromProgram[1],
-                        {toProgram[0], toProgram[1], fromProgram[0], fromProgram[1]});
-    close(toProgram[0]);
-    close(fromProgram[1]);
-    input_ = toProgram[1];
-    output_ = fromProgram[0];
-  }
-
-  ~UciProgram() {
-    closeInput();
-    if (output_ >= 0) close(output_);
-    if (pid_ > 0 && !exited_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-
-  bool started() const { return pid_ > 0; }
-
-  void send(const std::string& text) {
-    ASSERT_EQ(write(input_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-  }
-
-  void closeInput() {
-    if (input_ >= 0) close(input_);
-    input_ = -1;
-  }
-
-  // The next whole line, or false when none came within boundMs.
-  bool readLine(std::string& line, int boundMs = HANG_BOUND_MS) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
-    for (;;) {
-      const std::size_t newline = pending_.find('\n');
-      if (newline != std::string::npos) {
-        line = pending_.substr(0, newline);
-        pending_.erase(0, newline + 1);
-        return true;
-      }
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          deadline - std::chrono::steady_clock::now());
-      pollfd waiting = {output_, POLLIN, 0};
-      if (left.count() <= 0 || poll(&waiting, 1, static_cast<int>(left.count())) <= 0) return false;
-      char chunk[4096];
-      const ssize_t count = read(output_, chunk, sizeof chunk);
-      if (count <= 0) return false;
-      pending_.append(chunk, static_cast<std::size_t>(count));
-    }
-  }
-
-  // Every line up to and including the first that begins with prefix; the
-  // last line is empty when none came within boundMs.
-  std::vector<std::string> linesThrough(const std::string& prefix, int boundMs = HANG_BOUND_MS) {
-    std::vector<std::string> lines;
-    std::string line;
-    while (readLine(line, boundMs)) {
-      lines.push_back(line);
-      if (line.rfind(prefix, 0) == 0) return lines;
-    }
-    lines.push_back("");
-    return lines;
-  }
-
-  // The exit status once the program has ended within boundMs, or -1.
-  int exitStatus(int boundMs = HANG_BOUND_MS) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
-    while (std::chrono::steady_clock::now() < deadline) {
-      int status = 0;
-      const pid_t done = waitpid(pid_, &status, WNOHANG);
-      if (done == pid_) {
-        exited_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      }
-      usleep(10000);
-    }
-    return -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  bool exited_ = false;
-  int input_ = -1;
-  int output_ = -1;
-  std::string pending_;
-};
 
 std::string lastWord(const std::string& line) { return line.substr(line.rfind(' ') + 1); }
 
@@ -284,25 +188,58 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"PromotionWithoutPiece", "position fen 8/P7/8/8/8/8/8/k6K w - - 0 1 moves a7a8"},
         Refusal{"PieceWithoutPromotion", "position startpos moves e2e4q"},
         Refusal{"NoMovesWord", "position startpos e2e4"}, Refusal{"NoPositionKind", "position"},
-        Refusal{"LongerThanTheGameRecord",
-                "position startpos moves" + movesText(knightShuffle(400))}),
+        Refusal{"HalfmoveCounterWithJunkPastItsHundredthCharacter",
+                "position fen 4k3/8/8/8/8/8/8/4K3 w - - " + std::string(120, '0') + "junk 1"}),
     [](const testing::TestParamInfo<Refusal>& info) { return info.param.name; });
 
-// A 300-ply line of about 1500 characters is taken whole, and so is one of
-// 399 plies, the most the game record holds; that one leaves no room to move
-// in, which is said.
-TEST_F(Uci, LongMoveListsUpToTheGameRecord) {
-  const std::vector<std::string> moves = knightShuffle(300);
-  const std::vector<std::string> lines =
-      think("position startpos moves" + movesText(moves), "go depth 2");
-  EXPECT_TRUE(isLegalAfter(moves, lastWord(lines.back()))) << joined(lines);
+struct LongGame {
+  const char* name;
+  std::vector<std::string> moves;
+  std::vector<std::string> same;  // a short game that reaches the same position
+  bool repetitionsLost;           // said in an info string before the think
+};
 
-  const std::vector<std::string> full =
-      think("position startpos moves" + movesText(knightShuffle(399)), "go depth 2");
-  ASSERT_GE(full.size(), 2u);
-  EXPECT_EQ(full[full.size() - 2].rfind("info string ", 0), 0u) << joined(full);
-  EXPECT_EQ(full.back(), "bestmove 0000");
+void PrintTo(const LongGame& c, std::ostream* out) { *out << c.name; }
+
+std::vector<std::string> concatenated(std::initializer_list<std::vector<std::string>> parts) {
+  std::vector<std::string> moves;
+  for (const std::vector<std::string>& part : parts)
+    moves.insert(moves.end(), part.begin(), part.end());
+  return moves;
 }
+
+class UciLongGame : public Uci, public testing::WithParamInterface<LongGame> {};
+
+// An interface sends the whole game before every move, however long it has
+// grown: the move must be legal in the position the game reaches. A black
+// move is set up first, so that a line refused or cut short shows as a move
+// of the wrong side.
+TEST_P(UciLongGame, AnswersFromThePositionReached) {
+  ASSERT_EQ(think("position startpos moves e2e4", "go depth 1").back().rfind("bestmove ", 0), 0u);
+  const std::vector<std::string> lines =
+      think("position startpos moves" + movesText(GetParam().moves), "go depth 3");
+  ASSERT_GE(lines.size(), 2u);
+  const bool said = lines[0].rfind("info string ", 0) == 0 &&
+                    lines[0].find("repetitions further back are not seen") != std::string::npos;
+  EXPECT_EQ(said, GetParam().repetitionsLost) << joined(lines);
+  EXPECT_TRUE(isLegalAfter(GetParam().same, lastWord(lines.back()))) << joined(lines);
+}
+
+// The knights' four-ply round trip leaves the position as it was.
+INSTANTIATE_TEST_SUITE_P(
+    Games, UciLongGame,
+    testing::Values(
+        LongGame{"ThreeHundredPlies", knightShuffle(300), {}, false},
+        LongGame{"SevenHundredPliesWithAPawnMoveInTheMiddle",
+                 concatenated({knightShuffle(340), {"e2e3", "e7e6"}, knightShuffle(358)}),
+                 {"e2e3", "e7e6", "g1f3", "g8f6"},
+                 false},
+        LongGame{"FiveHundredPliesSinceTheLastPawnMove", knightShuffle(501), {"g1f3"}, true},
+        LongGame{"PawnMoveFourHundredAndTenPliesBack",
+                 concatenated({{"d2d4", "d7d5"}, knightShuffle(410)}),
+                 {"d2d4", "d7d5", "g1f3", "g8f6"},
+                 true}),
+    [](const testing::TestParamInfo<LongGame>& info) { return info.param.name; });
 
 struct Unknown {
   const char* name;
@@ -330,6 +267,39 @@ INSTANTIATE_TEST_SUITE_P(
                     Unknown{"Option", "setoption name Hash value 16", "setoption"},
                     Unknown{"Ponderhit", "ponderhit", "ponderhit"}),
     [](const testing::TestParamInfo<Unknown>& info) { return info.param.name; });
+
+struct CutShort {
+  const char* name;
+  const char* position;
+  const char* go;
+  bool extraLine;  // the iteration cut short found another move, shown as a lower bound
+};
+
+void PrintTo(const CutShort& c, std::ostream* out) { *out << c.name; }
+
+class UciCutShort : public Uci, public testing::WithParamInterface<CutShort> {};
+
+// The last thinking line shows the move played, also when the think ends in
+// the middle of an iteration that has found a better one. A node budget ends
+// the think at the same node on every run.
+TEST_P(UciCutShort, LastThinkingLineShowsTheMovePlayed) {
+  const std::vector<std::string> lines = think(GetParam().position, GetParam().go);
+  ASSERT_GE(lines.size(), 2u);
+  const std::string& last = lines[lines.size() - 2];
+  EXPECT_TRUE(std::regex_match(last, infoLine)) << last;
+  EXPECT_EQ(lastWord(lines.back()), firstPvMove(lines)) << joined(lines);
+  EXPECT_EQ(joined(lines).find(" lowerbound ") != std::string::npos, GetParam().extraLine)
+      << joined(lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Thinks, UciCutShort,
+    testing::Values(
+        CutShort{"NewMoveInTheLastIteration", "position startpos moves e2e4", "go nodes 5000",
+                 true},
+        CutShort{"SameMoveInTheLastIteration", "position startpos", "go nodes 2000", false},
+        CutShort{"EveryIterationComplete", "position startpos moves e2e4", "go depth 3", false}),
+    [](const testing::TestParamInfo<CutShort>& info) { return info.param.name; });
 
 // An argument that is not understood is said, and the think runs on the rest.
 TEST_F(Uci, GoArgumentsNotUnderstoodStillThink) {
@@ -420,13 +390,93 @@ TEST_P(UciInterruption, ObeyedPromptly) {
 INSTANTIATE_TEST_SUITE_P(
     Inputs, UciInterruption,
     testing::Values(Interruption{"StopQueuedBehindGo", "go infinite\nstop\n", false, "", false},
-                    Interruption{"QuitQueuedBehindGo", "go infinite\nquit\n", false, "", true},
                     Interruption{"IsReadyQueuedBehindGo", "go infinite\nisready\nstop\n", false,
                                  "readyok\n", false},
                     Interruption{"EndOfInputDuringInfinite", "go infinite\n", true, "", true},
                     Interruption{"EndOfInputLetsDepthFinish", "go depth 4\n", true, "info depth 4 ",
                                  true}),
     [](const testing::TestParamInfo<Interruption>& info) { return info.param.name; });
+
+// Every line until the end of the output; false when it did not end within
+// the bound.
+bool readToEnd(UciProgram& program, std::vector<std::string>& lines) {
+  std::string line;
+  while (program.readLine(line)) lines.push_back(line);
+  return program.exitStatus() == 0;
+}
+
+int countStarting(const std::vector<std::string>& lines, const std::string& prefix) {
+  int count = 0;
+  for (const std::string& line : lines) count += line.rfind(prefix, 0) == 0;
+  return count;
+}
+
+std::string repeated(const std::string& text, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += text;
+  return all;
+}
+
+// "quit" ends the program at once: a think under way stops, and the lines
+// read before it are not carried out, however many there are. The reader
+// takes in the whole backlog long before the engine could answer it all.
+TEST_F(Uci, QuitDropsWhatIsQueuedBeforeIt) {
+  constexpr int BACKLOG = 5000;
+  program.send("position startpos\ngo infinite\n" + repeated("go nodes 0\n", BACKLOG) + "quit\n");
+  std::vector<std::string> lines;
+  ASSERT_TRUE(readToEnd(program, lines));
+  EXPECT_LT(countStarting(lines, "bestmove"), BACKLOG / 2);
+}
+
+// An isready read while no think runs is queued and answered in turn; one
+// queued behind a go is answered as the think begins. Either way once.
+TEST_F(Uci, EachIsReadyIsAnsweredOnce) {
+  program.send(repeated("go depth 2\nisready\n", 3));
+  program.closeInput();
+  std::vector<std::string> lines;
+  ASSERT_TRUE(readToEnd(program, lines));
+  EXPECT_EQ(countStarting(lines, "readyok"), 3) << joined(lines);
+  EXPECT_EQ(countStarting(lines, "bestmove"), 3) << joined(lines);
+}
+
+struct Hostile {
+  const char* name;
+  std::string input;     // followed by "isready"
+  std::string expected;  // every line through readyok
+};
+
+void PrintTo(const Hostile& c, std::ostream* out) { *out << c.name; }
+
+class UciHostile : public Uci, public testing::WithParamInterface<Hostile> {};
+
+// Input no interface sends, answered by whole lines of printable text: a
+// reply an interface cannot split, glue to the next or run as a terminal
+// escape, and of a bounded length.
+TEST_P(UciHostile, AnsweredByWholePrintableLines) {
+  program.send(GetParam().input + "\nisready\n");
+  EXPECT_EQ(joined(program.linesThrough("readyok")), GetParam().expected);
+}
+
+const std::string refusedLine = "info string a line of more than 1048576 bytes is refused whole\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, UciHostile,
+    testing::Values(
+        Hostile{"NulInAWord", std::string("foo\0", 4),
+                "info string unknown command: foo\\x00\nreadyok\n"},
+        Hostile{"ControlBytes", "a\rb\x0b\x0c\x1b[2J\x7f\x01\x9b",
+                "info string unknown command: a\\x0db\\x0b\\x0c\\x1b[2J\\x7f\\x01\\x9b\nreadyok\n"},
+        Hostile{"ControlBytesInAMove", "position startpos moves e2e4\x1b[0m",
+                "info string not a move: e2e4\\x1b[0m; the position stays as it was\nreadyok\n"},
+        Hostile{"LongWord", std::string(100000, 'w'),
+                "info string unknown command: " + std::string(64, 'w') + "...\nreadyok\n"},
+        // Nothing of a line past the bound is kept, not even its first word.
+        Hostile{"LinePastTheBound", "isready " + std::string(1 << 20, 'x'),
+                refusedLine + "readyok\n"},
+        Hostile{"PositionPastTheBound",
+                "position startpos moves e2e4" + repeated(" g8f6 g1f3 f6g8 f3g1", 60000),
+                refusedLine + "readyok\n"}),
+    [](const testing::TestParamInfo<Hostile>& info) { return info.param.name; });
 
 TEST_F(Uci, QuitWhileSearchingExitsPromptly) {
   program.send("position startpos\ngo infinite\n");

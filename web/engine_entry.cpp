@@ -127,8 +127,9 @@ void reportIteration(const IterationReport& report) {
                 lineText);
 }
 
-// The page's reporter: no header, and every iteration as data.
-constexpr SearchReporter webReporter = {nullptr, reportIteration};
+// The page's reporter: no header, and every iteration as data. A think here
+// runs to its own end (stopping it ends the worker), so none is cut short.
+constexpr SearchReporter webReporter = {nullptr, reportIteration, nullptr};
 
 char pieceLetter(int square) {
   constexpr char letters[] = "PNBRQK";

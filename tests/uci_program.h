@@ -1,0 +1,109 @@
+// The quorvex-uci program driven through pipes as an interface drives it:
+// commands are written as they come and the replies read back line by line,
+// each read bounded so that a program that hangs fails its case instead of
+// the suite.
+#pragma once
+
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "tests/process.h"
+
+class UciProgram {
+ public:
+  UciProgram() {
+    std::signal(SIGPIPE, SIG_IGN);
+    int toProgram[2], fromProgram[2];
+    if (pipe(toProgram) != 0 || pipe(fromProgram) != 0) return;
+    pid_ = startProgram(QUORVEX_UCI_BIN, {}, toProgram[0], fromProgram[1],
+                        {toProgram[0], toProgram[1], fromProgram[0], fromProgram[1]});
+    close(toProgram[0]);
+    close(fromProgram[1]);
+    input_ = toProgram[1];
+    output_ = fromProgram[0];
+  }
+
+  ~UciProgram() {
+    closeInput();
+    if (output_ >= 0) close(output_);
+    if (pid_ > 0 && !exited_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  bool started() const { return pid_ > 0; }
+
+  void send(const std::string& text) {
+    ASSERT_EQ(write(input_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  }
+
+  void closeInput() {
+    if (input_ >= 0) close(input_);
+    input_ = -1;
+  }
+
+  // The next whole line, or false when none came within boundMs.
+  bool readLine(std::string& line, int boundMs = HANG_BOUND_MS) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
+    for (;;) {
+      const std::size_t newline = pending_.find('\n');
+      if (newline != std::string::npos) {
+        line = pending_.substr(0, newline);
+        pending_.erase(0, newline + 1);
+        return true;
+      }
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      pollfd waiting = {output_, POLLIN, 0};
+      if (left.count() <= 0 || poll(&waiting, 1, static_cast<int>(left.count())) <= 0) return false;
+      char chunk[4096];
+      const ssize_t count = read(output_, chunk, sizeof chunk);
+      if (count <= 0) return false;
+      pending_.append(chunk, static_cast<std::size_t>(count));
+    }
+  }
+
+  // Every line up to and including the first that begins with prefix; the
+  // last line is empty when none came within boundMs.
+  std::vector<std::string> linesThrough(const std::string& prefix, int boundMs = HANG_BOUND_MS) {
+    std::vector<std::string> lines;
+    std::string line;
+    while (readLine(line, boundMs)) {
+      lines.push_back(line);
+      if (line.rfind(prefix, 0) == 0) return lines;
+    }
+    lines.push_back("");
+    return lines;
+  }
+
+  // The exit status once the program has ended within boundMs, or -1.
+  int exitStatus(int boundMs = HANG_BOUND_MS) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+      int status = 0;
+      const pid_t done = waitpid(pid_, &status, WNOHANG);
+      if (done == pid_) {
+        exited_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      usleep(10000);
+    }
+    return -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  bool exited_ = false;
+  int input_ = -1;
+  int output_ = -1;
+  std::string pending_;
+};
