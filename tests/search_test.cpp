@@ -242,7 +242,7 @@ TEST_P(SoftLimitTest, BeginsNoIterationPastIt) {
   collected.clear();
   GetParam().setLimits();
   depthLimit = 4;
-  const SearchReporter reporter = {nullptr, collectIteration};
+  const SearchReporter reporter = {nullptr, collectIteration, nullptr};
   findBestMove(&reporter);
   EXPECT_EQ(collected.size(), GetParam().iterations);
   EXPECT_NE(pvList[0][0], 0u);

@@ -296,8 +296,9 @@ if [ -z "$judgeDir" ] && [ "$openingsFile" != none ]; then
   [ -n "$tools" ] || tools="$(dirname "$engine")/quorvex-tools"
   [ -x "$tools" ] || tools="$scriptDir/../build/quorvex-tools"
   [ -x "$tools" ] || fail_setup "no quorvex-tools to check the openings with (build it, or set QUORVEX_TOOLS_BIN)"
-  if ! "$tools" openings "$openingsFile" >"$work/openings.tsv" 2>"$work/openings.err"; then
-    fail_setup "$(head -n 1 "$work/openings.err")"
+  [ -r "$openingsFile" ] || fail_setup "cannot read the openings file '$openingsFile'"
+  if ! "$tools" openings <"$openingsFile" >"$work/openings.tsv" 2>"$work/openings.err"; then
+    fail_setup "$openingsFile: $(head -n 1 "$work/openings.err")"
   fi
   openingCount=$(wc -l <"$work/openings.tsv")
   if [ "$openingsCount" -gt 0 ]; then

@@ -1,13 +1,14 @@
-// quorvex-tools openings FILE: reads a PGN file of opening lines, checks each
-// move against the engine's own move generation and prints one line per
-// opening,
+// quorvex-tools openings < FILE: reads a PGN file of opening lines from
+// standard input, checks each move against the engine's own move generation
+// and prints one line per opening,
 //   NUMBER <tab> PLIES <tab> MOVES IN COORDINATES <tab> NAME
 // so that a match script can hand the lines to a GUI knowing they are legal.
 // The first fault ends the run with one line on stderr and exit status 1.
 //
-// Plain buffers and C streams only: every library function the tools import
-// is looked up when any of them starts, perft and bench included, and their
-// instruction counts are the speed figures of the engine.
+// Plain buffers and standard input only: every library function the tools
+// import is looked up when any of them starts, perft and bench included, and
+// their instruction counts are the speed figures of the engine; opening a
+// file by name would add two.
 #include <cstdio>
 #include <cstring>
 
@@ -39,8 +40,6 @@ struct Opening {
   int tooLong;
 };
 Opening current;
-
-const char* path = "";
 
 int isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 int isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -155,11 +154,11 @@ int finishOpening() {
   char label[NAME_LIMIT + 64];
   describe(label, sizeof label);
   if (current.tooLong) {
-    std::fprintf(stderr, "openings: %s: %s is too long\n", path, label);
+    std::fprintf(stderr, "openings: %s is too long\n", label);
     return 0;
   }
   if (current.plies == 0) {
-    std::fprintf(stderr, "openings: %s: %s has no moves\n", path, label);
+    std::fprintf(stderr, "openings: %s has no moves\n", label);
     return 0;
   }
   setupStartPosition();
@@ -168,8 +167,8 @@ int finishOpening() {
   for (int ply = 0; ply < current.plies; ++ply) {
     const char* why = "";
     if (!playStandardMove(current.moves[ply], &why)) {
-      std::fprintf(stderr, "openings: %s: %s, ply %d: '%s' is %s\n", path, label, ply + 1,
-                   current.moves[ply], why);
+      std::fprintf(stderr, "openings: %s, ply %d: '%s' is %s\n", label, ply + 1, current.moves[ply],
+                   why);
       return 0;
     }
     length += std::snprintf(line + length, sizeof line - length, "%s%s", ply > 0 ? " " : "",
@@ -177,7 +176,7 @@ int finishOpening() {
   }
   length += std::snprintf(line + length, sizeof line - length, "\t%s\n", current.name);
   if (outputLength + length >= OUTPUT_LIMIT) {
-    std::fprintf(stderr, "openings: %s: too many openings\n", path);
+    std::fprintf(stderr, "openings: too many openings\n");
     return 0;
   }
   std::memcpy(output + outputLength, line, length);
@@ -265,22 +264,15 @@ void startOpening(int number, int lineNumber) {
 
 }  // namespace
 
-int runOpeningsCommand(int argc, char** argv) {
-  if (argc != 1) {
-    std::fprintf(stderr, "usage: quorvex-tools openings FILE\n");
+int runOpeningsCommand(int argc, char**) {
+  if (argc != 0) {
+    std::fprintf(stderr, "usage: quorvex-tools openings < FILE\n");
     return 2;
   }
-  path = argv[0];
-  std::FILE* file = std::fopen(path, "r");
-  if (file == nullptr) {
-    std::fprintf(stderr, "openings: cannot read '%s'\n", path);
-    return 1;
-  }
   int size = 0;
-  for (int c; size <= FILE_LIMIT && (c = getc(file)) != EOF;) text[size++] = static_cast<char>(c);
-  std::fclose(file);
+  for (int c; size <= FILE_LIMIT && (c = getc(stdin)) != EOF;) text[size++] = static_cast<char>(c);
   if (size > FILE_LIMIT) {
-    std::fprintf(stderr, "openings: %s: larger than %d bytes\n", path, FILE_LIMIT);
+    std::fprintf(stderr, "openings: larger than %d bytes\n", FILE_LIMIT);
     return 1;
   }
   text[size] = '\0';
@@ -311,7 +303,7 @@ int runOpeningsCommand(int argc, char** argv) {
     line = next;
   }
   if (openings == 0) {
-    std::fprintf(stderr, "openings: %s: no openings in the file\n", path);
+    std::fprintf(stderr, "openings: no openings in the input\n");
     return 1;
   }
   if (!finishOpening()) return 1;

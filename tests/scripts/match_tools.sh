@@ -25,7 +25,7 @@ fail() {
 
 # ---- the committed suite: enough openings, each 4 to 10 plies, none twice ----
 suite="$source_dir/tools/openings/balanced.pgn"
-if "$tools" openings "$suite" >"$work/suite.tsv" 2>"$work/suite.err"; then
+if "$tools" openings <"$suite" >"$work/suite.tsv" 2>"$work/suite.err"; then
   count=$(wc -l <"$work/suite.tsv")
   [ "$count" -ge 50 ] || fail "the suite holds $count openings, fewer than 50"
   awk -F'\t' '$2 < 4 || $2 > 10 { print "FAIL: opening " $1 " (" $4 ") has " $2 " plies" }' \
@@ -41,7 +41,7 @@ fi
 while IFS='|' read -r name pgn expected; do
   [ -n "$name" ] || continue
   printf '%b' "$pgn" >"$work/case.pgn"
-  "$tools" openings "$work/case.pgn" >"$work/case.out" 2>"$work/case.err"
+  "$tools" openings <"$work/case.pgn" >"$work/case.out" 2>"$work/case.err"
   status=$?
   case "$expected" in
     error:*)
@@ -74,10 +74,9 @@ not a move at all|[Event "k"]\n\n1. e4 e5 2. Zz9 *\n|error: 'Zz9' is not a move
 a promotion to a king|[Event "l"]\n\n1. h4 g5 2. hxg5 h6 3. gxh6 Bg7 4. hxg7 Nf6 5. gxh8=K *\n|error: is a bad promotion
 the second game at fault|[Event "m"]\n\n1. e4 *\n\n[Event "n"]\n\n1. e5 *\n|error: opening 2 (line 5, n), ply 1
 a game without moves|[Event "o"]\n[Result "*"]\n\n*\n|error: has no moves
-an empty file||error: no openings in the file
+a comment left open|[Event "p"]\n\n1. e4 { and the rest\n[Event "q"]\n1. d4 *\n|e2e4
+an empty file||error: no openings in the input
 EOF
-"$tools" openings "$work/no-such-file.pgn" >/dev/null 2>"$work/missing.err"
-[ $? -eq 1 ] && grep -q "cannot read" "$work/missing.err" || fail "openings: a missing file is not refused"
 
 # ---- statistics of game pairs, worked out by hand ----
 # Four pairs scoring 3/2, 1, 2 and 1/2 points: mean 0.625 a game, variance of
@@ -189,7 +188,7 @@ else
     fi
   done <<EOF
 --openings "$work/none.pgn"|no openings file
---openings "$work/illegal.pgn"|ply 3: 'Ke3' is not a legal move
+--openings "$work/illegal.pgn"|illegal.pgn: openings: opening 1 (line 1, x), ply 3: 'Ke3' is not a legal move
 --openings-count 500|holds
 --engine "$work/silent"|does not start: it printed nothing
 --engine "$work/not-executable"|no engine program
