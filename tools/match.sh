@@ -311,7 +311,9 @@ if [ -z "$judgeDir" ] && [ "$openingsFile" != none ]; then
 fi
 
 # An engine that cannot start would otherwise show up only as a lost first
-# game of every job. Each is asked to start and to quit at once.
+# game of every job. Each is asked to start and then to end: an xboard engine
+# by "quit", a UCI engine by the end of its input, as quorvex-uci hears a
+# "quit" at once and would end before it answered the "uci" ahead of it.
 probe_engine() {
   local label=$1 command=$2 input=$3 expected=$4 status
   mkdir -p "$work/probe"
@@ -330,12 +332,12 @@ probe_engine() {
 }
 if [ -z "$judgeDir" ]; then
   if [ "$uci" -eq 1 ]; then
-    probe_engine engine "$engine" 'uci\nquit\n' uciok
+    probe_engine engine "$engine" 'uci\n' uciok
   else
     probe_engine engine "$engine" 'xboard\nquit\n' ''
   fi
   if [ "$opponentUci" -eq 1 ]; then
-    probe_engine opponent "$opponentProgram" 'uci\nquit\n' uciok
+    probe_engine opponent "$opponentProgram" 'uci\n' uciok
   else
     probe_engine opponent "$opponent" 'xboard\nquit\n' ''
   fi
