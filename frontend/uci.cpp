@@ -58,19 +58,12 @@
 #include "frontend/engine_turn.h"
 #include "frontend/notation.h"
 #include "frontend/uci_info.h"
+#include "frontend/uci_time.h"
 #include "search/driver.h"
 #include "search/limits.h"
 
 namespace {
 
-// A game clock with no "movestogo" is spent as if this many moves remained.
-constexpr int DEFAULT_MOVES_TO_GO = 30;
-// Left on the clock for the pipe, the interface and the last clock poll.
-constexpr int SAFETY_MARGIN_MS = 50;
-// Kept back from the share of a long game without increment: every move also
-// costs the time the interface and the pipe take, and a clock spent as if
-// only the search used it runs out after some seventy moves.
-constexpr int OVERHEAD_RESERVE_MS = 1000;
 // "go infinite" ends by "stop" alone; this limit is over 24 days.
 constexpr int INFINITE_TIME = std::numeric_limits<int>::max();
 constexpr std::int64_t NO_NODE_LIMIT = std::numeric_limits<std::int64_t>::max();
@@ -502,17 +495,6 @@ GoRequest readGoRequest(const Words& words) {
   return request;
 }
 
-// A share of the clock: what is left after the reserve (at most half of it),
-// divided by movestogo, plus 3/4 of the increment; never past the safety
-// margin, and at least 1 ms.
-int clockTimeLimit(int remaining, int increment, int movesToGo) {
-  const std::int64_t moves = movesToGo > 0 ? movesToGo : DEFAULT_MOVES_TO_GO;
-  const std::int64_t reserve = std::min<std::int64_t>(remaining / 2, OVERHEAD_RESERVE_MS);
-  const std::int64_t share = (remaining - reserve) / moves + std::int64_t{increment} * 3 / 4;
-  const std::int64_t ceiling = std::int64_t{remaining} - SAFETY_MARGIN_MS;
-  return static_cast<int>(std::max<std::int64_t>(std::min(share, ceiling), 1));
-}
-
 void setLimits(const GoRequest& request) {
   // Only the mover's own clock counts; the opponent's alone is no limit.
   // A think bounded some other way runs as deep as it may; a depth given as
@@ -523,8 +505,10 @@ void setLimits(const GoRequest& request) {
   } else if (request.moveTime >= 0) {
     setMoveTime(request.moveTime);
   } else if (hasClock) {
-    setMoveTime(clockTimeLimit(request.clock[sideToMove], request.increment[sideToMove],
-                               request.movesToGo));
+    const ThinkTime share = allocateThinkTime(request.clock[sideToMove],
+                                              request.increment[sideToMove], request.movesToGo);
+    setMoveTime(share.hardMs);
+    setSoftTimeLimit(share.softMs);
   } else {
     setSearchDepth(request.nodes != NO_NODE_LIMIT ? FULL_DEPTH : DEFAULT_DEPTH);
   }

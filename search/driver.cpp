@@ -69,6 +69,9 @@ void deepen(const SearchReporter* reporter) {
     reportIteration(reporter, depth, score);
     // A mate found is the nearest one: deeper iterations cannot improve it.
     if (score > MATE_FOUND || score < -MATE_FOUND) return;
+    // The clock is read here only when the soft limit can bind.
+    if (softTimeLimit < timeLimit && clockDifference(currentMillis(), startTime) >= softTimeLimit)
+      return;
   }
 }
 

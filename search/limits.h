@@ -20,6 +20,13 @@ inline constexpr int FULL_DEPTH = MAX_PLY;
 extern int timeLimit;   // milliseconds allowed for one think
 extern int depthLimit;  // depth of the last iteration
 
+// Milliseconds after which no new iteration is begun: one begun late would
+// mostly be cut off by timeLimit, its time spent for nothing. It binds only
+// while below timeLimit, so at NO_SOFT_LIMIT, where setMoveTime and
+// setSearchDepth leave it, a think runs exactly as without it.
+inline constexpr int NO_SOFT_LIMIT = 2147483647;
+extern int softTimeLimit;
+
 // The node budget of a think: it ends at the first clock poll at or past this
 // many nodes. Unlimited unless the caller sets it.
 extern std::int64_t nodeLimit;
@@ -34,3 +41,5 @@ extern std::atomic<int> stopRequested;
 // depth lifts the time limit.
 void setMoveTime(int millis);
 void setSearchDepth(int depth);
+// Sets softTimeLimit for the next think; call after the two above.
+void setSoftTimeLimit(int millis);

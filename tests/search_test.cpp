@@ -225,6 +225,57 @@ TEST_F(SearchTest, ReporterReceivesEachCompletedIterationAsData) {
   EXPECT_EQ(collected[1].line, "a1a8");
 }
 
+// The soft limit ends a think between iterations once it has passed, but never
+// before the first one; setMoveTime and setSearchDepth lift it again.
+struct SoftLimitCase {
+  const char* name;
+  void (*setLimits)();
+  std::size_t iterations;
+};
+
+std::ostream& operator<<(std::ostream& out, const SoftLimitCase& c) { return out << c.name; }
+
+class SoftLimitTest : public SearchTest, public ::testing::WithParamInterface<SoftLimitCase> {};
+
+TEST_P(SoftLimitTest, BeginsNoIterationPastIt) {
+  loadPosition(START_FEN);
+  collected.clear();
+  GetParam().setLimits();
+  depthLimit = 4;
+  const SearchReporter reporter = {nullptr, collectIteration, nullptr};
+  findBestMove(&reporter);
+  EXPECT_EQ(collected.size(), GetParam().iterations);
+  EXPECT_NE(pvList[0][0], 0u);
+  setSearchDepth(DEFAULT_DEPTH);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, SoftLimitTest,
+                         ::testing::Values(SoftLimitCase{"passed_at_once",
+                                                         [] {
+                                                           setMoveTime(100000);
+                                                           setSoftTimeLimit(0);
+                                                         },
+                                                         1},
+                                           SoftLimitCase{"far_ahead",
+                                                         [] {
+                                                           setMoveTime(100000);
+                                                           setSoftTimeLimit(90000);
+                                                         },
+                                                         4},
+                                           SoftLimitCase{"not_below_the_deadline",
+                                                         [] {
+                                                           setMoveTime(0);
+                                                           setSoftTimeLimit(0);
+                                                           setMoveTime(100000);
+                                                         },
+                                                         4},
+                                           SoftLimitCase{"lifted_by_a_depth",
+                                                         [] {
+                                                           setSoftTimeLimit(0);
+                                                           setSearchDepth(4);
+                                                         },
+                                                         4}));
+
 // --- Draw scores ------------------------------------------------------------
 
 // After e2e4 the knights go out and back, so the root repeats the position

@@ -7,3 +7,4 @@ int runDivideCommand(int argc, char** argv);
 int runEvalCommand(int argc, char** argv);
 int runSearchCommand(int argc, char** argv);
 int runBenchCommand(int argc, char** argv);
+int runOpeningsCommand(int argc, char** argv);

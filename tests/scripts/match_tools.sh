@@ -1,0 +1,209 @@
+#!/usr/bin/env bash
+# The parts of tools/match.sh that need no game: the committed openings and
+# their checker (quorvex-tools openings), the statistics of game pairs
+# (tools/pair_stats.awk), judging kept records and their clock use
+# (tools/clock_use.sh), and the refusal of bad input before any game.
+set -u
+
+source_dir=${QUORVEX_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
+tools=${QUORVEX_TOOLS_BIN:-}
+engine=${QUORVEX_BIN:-}
+match="$source_dir/tools/match.sh"
+stats="$source_dir/tools/pair_stats.awk"
+if [ -z "$tools" ] || [ ! -x "$tools" ]; then
+  echo "FAIL: no quorvex-tools program (QUORVEX_TOOLS_BIN='$tools')"
+  exit 1
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/quorvex-match-tools.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# ---- the committed suite: enough openings, each 4 to 10 plies, none twice ----
+suite="$source_dir/tools/openings/balanced.pgn"
+if "$tools" openings <"$suite" >"$work/suite.tsv" 2>"$work/suite.err"; then
+  count=$(wc -l <"$work/suite.tsv")
+  [ "$count" -ge 50 ] || fail "the suite holds $count openings, fewer than 50"
+  awk -F'\t' '$2 < 4 || $2 > 10 { print "FAIL: opening " $1 " (" $4 ") has " $2 " plies" }' \
+    "$work/suite.tsv" | grep . && fail "openings outside 4 to 10 plies"
+  cut -f3 "$work/suite.tsv" | sort | uniq -d | grep . && fail "the suite repeats a line"
+  cut -f4 "$work/suite.tsv" | grep -q '^$' && fail "an opening of the suite has no name"
+else
+  fail "the suite is refused: $(cat "$work/suite.err")"
+fi
+
+# ---- the checker: what it reads, and what it refuses ----
+# name | PGN text | expected output (the moves column) or "error: fragment"
+while IFS='|' read -r name pgn expected; do
+  [ -n "$name" ] || continue
+  printf '%b' "$pgn" >"$work/case.pgn"
+  "$tools" openings <"$work/case.pgn" >"$work/case.out" 2>"$work/case.err"
+  status=$?
+  case "$expected" in
+    error:*)
+      fragment=${expected#error: }
+      if [ $status -ne 1 ] || [ -s "$work/case.out" ] || [ "$(wc -l <"$work/case.err")" -ne 1 ] ||
+        ! grep -q -F -- "$fragment" "$work/case.err"; then
+        fail "openings, $name: wanted one line with '$fragment' and exit 1, got $status:" \
+          "$(cat "$work/case.err" "$work/case.out")"
+      fi
+      ;;
+    *)
+      got=$(cut -f3 "$work/case.out" | paste -sd '/')
+      if [ $status -ne 0 ] || [ "$got" != "$expected" ]; then
+        fail "openings, $name: wanted '$expected', got '$got' (exit $status) $(cat "$work/case.err")"
+      fi
+      ;;
+  esac
+done <<'EOF'
+comments, variations, glyphs, checks|[Event "a"]\n\n1. e4 {the king's pawn} 1... d5 2. exd5 (2. e5 (2. Nc3) f6) Qxd5 $1 ; to the end\n3. Nc3 {over\ntwo lines} Qe5+ *\n|e2e4 d7d5 e4d5 d8d5 b1c3 d5e5
+both castlings, black to move|[Event "b"]\n\n1. d4 d5 2. Nc3 Nc6 3. Bf4 Bf5 4. Qd2 Qd7 5. O-O-O O-O-O 6. Nf3 *\n|d2d4 d7d5 b1c3 b8c6 c1f4 c8f5 d1d2 d8d7 e1c1 e8c8 g1f3
+en passant|[Event "c"]\n\n1. e4 a6 2. e5 d5 3. exd6 *\n|e2e4 a7a6 e4e5 d7d5 e5d6
+promotion with capture|[Event "d"]\n\n1. h4 g5 2. hxg5 h6 3. gxh6 Bg7 4. hxg7 Nf6 5. gxh8=Q+ *\n|h2h4 g7g5 h4g5 h7h6 g5h6 f8g7 h6g7 g8f6 g7h8q
+two openings, named by Opening before Event|[Event "e"]\n[Opening "first"]\n\n1. e4 *\n\n[Event "second"]\n\n1. d4 *\n|e2e4/d2d4
+a knight named by its file|[Event "f"]\n\n1. Nf3 d5 2. d3 e6 3. Nbd2 *\n|g1f3 d7d5 d2d3 e7e6 b1d2
+a move that is not legal|[Event "g"]\n\n1. e4 e5 2. Ke3 *\n|error: ply 3: 'Ke3' is not a legal move
+a move into check|[Event "h"]\n\n1. e4 d5 2. exd5 Qxd5 3. Nc3 Qe5+ 4. Nf3 *\n|error: ply 7: 'Nf3' is not a legal move
+a move that two knights can make|[Event "i"]\n\n1. Nf3 d5 2. d3 e6 3. Nd2 *\n|error: 'Nd2' is ambiguous
+castling through a piece|[Event "j"]\n\n1. e4 e5 2. O-O *\n|error: 'O-O' is not a legal move
+not a move at all|[Event "k"]\n\n1. e4 e5 2. Zz9 *\n|error: 'Zz9' is not a move
+a promotion to a king|[Event "l"]\n\n1. h4 g5 2. hxg5 h6 3. gxh6 Bg7 4. hxg7 Nf6 5. gxh8=K *\n|error: is a bad promotion
+the second game at fault|[Event "m"]\n\n1. e4 *\n\n[Event "n"]\n\n1. e5 *\n|error: opening 2 (line 5, n), ply 1
+a game without moves|[Event "o"]\n[Result "*"]\n\n*\n|error: has no moves
+a comment left open|[Event "p"]\n\n1. e4 { and the rest\n[Event "q"]\n1. d4 *\n|e2e4
+an empty file||error: no openings in the input
+EOF
+
+# ---- statistics of game pairs, worked out by hand ----
+# Four pairs scoring 3/2, 1, 2 and 1/2 points: mean 0.625 a game, variance of
+# the pair means 0.078125, standard error 0.13975; Elo -400 log10(1/0.625 - 1)
+# = 88.7, interval 0.625 -+ 1.96 * 0.13975 = (0.3511, 0.8989), that is -106.8
+# to 379.6 Elo; LOS = phi(0.125 / 0.13975) = phi(0.894).
+# The SPRT cases: 200 pairs, 70 scoring 3/2, 100 scoring 1 and 30 scoring 1/2,
+# mean 0.55, variance 0.02875; for 0 against 10 Elo, s0 = 0.5 and s1 =
+# 0.514387, LLR = 200 * 0.014387 * (1.1 - 1.014387) / (2 * 0.02875) = 4.28,
+# past log(0.95 / 0.05) = 2.94; the mirror image gives -5.72. Two won pairs
+# have no spread, and fewer than ten pairs never decide.
+repeat() { for ((i = 0; i < $1; i++)); do echo "$2"; done; }
+stats_case() {
+  local name=$1 options=$2 expected=$3 got
+  got=$(awk $options -f "$stats")
+  [ "$got" = "$expected" ] || fail "statistics, $name: wanted '$expected', got '$got'"
+}
+printf '1 0.5\n0.5 0.5\n1 1\n0 0.5\n' |
+  stats_case "four pairs" "" "pairs 4 pentanomial 0/1/1/1/1 elo 88.7 +- 243.2 los 81.4%"
+printf '' | stats_case "no pairs" "" "pairs 0 pentanomial 0/0/0/0/0 elo n/a +- n/a los n/a"
+printf '1 0\n0 1\n0.5 0.5\n' |
+  stats_case "even pairs" "" "pairs 3 pentanomial 0/0/3/0/0 elo 0.0 +- 0.0 los 50.0%"
+printf '1 1\n1 1\n' | stats_case "all won, too few to decide" "-v elo0=0 -v elo1=5" \
+  "pairs 2 pentanomial 0/0/0/0/2 elo +inf +- n/a los 100.0% llr 0.71 (-2.94, 2.94) sprt continue"
+printf '0 0\n0.5 0\n' |
+  stats_case "all lost" "" "pairs 2 pentanomial 1/1/0/0/0 elo -338.0 +- inf los 0.0%"
+{ repeat 70 "1 0.5"; repeat 100 "1 0"; repeat 30 "0 0.5"; } | stats_case "H1 accepted" \
+  "-v elo0=0 -v elo1=10" \
+  "pairs 200 pentanomial 0/30/100/70/0 elo 34.9 +- 16.5 los 100.0% llr 4.28 (-2.94, 2.94) sprt H1"
+{ repeat 30 "1 0.5"; repeat 100 "0.5 0.5"; repeat 70 "0 0.5"; } | stats_case "H0 accepted" \
+  "-v elo0=0 -v elo1=10" \
+  "pairs 200 pentanomial 0/70/100/30/0 elo -34.9 +- 16.5 los 0.0% llr -5.72 (-2.94, 2.94) sprt H0"
+{ repeat 30 "1 0.5"; repeat 40 "1 0"; repeat 30 "0 0.5"; } | stats_case "undecided, other rates" \
+  "-v elo0=0 -v elo1=10 -v alpha=0.1 -v beta=0.2" \
+  "pairs 100 pentanomial 0/30/40/30/0 elo 0.0 +- 26.4 los 50.0% llr -0.28 (-1.50, 2.08) sprt continue"
+
+# ---- judging kept records: pairs are counted over the whole match ----
+# Two jobs of two games each; the last game has no result, so its pair does
+# not count, and the other pair scored 3/2 for Quorvex.
+kept="$work/kept"
+mkdir -p "$kept/job1" "$kept/job2"
+printf '1\t2\te2e4 e7e5\tOpen game\n2\t2\td2d4 d7d5\tClosed game\n' >"$kept/job1/openings.tsv"
+cp "$kept/job1/openings.tsv" "$kept/job2/"
+# xboard's log of the start-up only, the handshake that every log begins with.
+printf '100 >first : xboard\n101 <first : Error (unknown command): protover\n102 >first : new\n' |
+  tee "$kept/job1/xboard.debug" >"$kept/job2/xboard.debug"
+echo 0 >"$kept/job1/offset"
+echo 2 >"$kept/job2/offset"
+pgn_game() {
+  printf '[Event "Computer Chess Game"]\n[Round "%s"]\n[White "%s"]\n[Black "%s"]\n[Result "%s"]\n\n%s %s\n\n' "$@"
+}
+{
+  pgn_game 1 quorvex Fairy-Max 1-0 \
+    "1. e4 e5 2. Qh5 {+0.20/5 1.5} Nc6 {-0.10/6 2.0} 3. Bc4 {+0.30/6 0.5} Nf6 4. Qxf7# {+99.99/1} {White mates}" 1-0
+  pgn_game 2 Fairy-Max quorvex 1/2-1/2 "1. e4 e5 2. Nf3 {+0.10/8 1.0} Nf6 {+0.00/4 0.9} {Draw agreed}" 1/2-1/2
+} >"$kept/job1/games.pgn"
+{
+  pgn_game 1 quorvex Fairy-Max 0-1 "1. d4 d5 2. Kd2 {-1.00/3 3.0} {Black wins on time}" 0-1
+  pgn_game 2 Fairy-Max quorvex '*' "1. d4 d5 2. c4 {+0.20/9 4.0}" '*'
+} >"$kept/job2/games.pgn"
+echo '200 >first : time 5000' >>"$kept/job1/xboard.debug"
+echo '300 >first : time 4321' >>"$kept/job2/xboard.debug"
+bash "$match" --judge "$kept" --keep "$work/again" >"$work/judge.out" 2>"$work/judge.err"
+status=$?
+summary=$(cat "$work/judge.out")
+case "$summary" in
+  "games 4 quorvex +1 =1 -1 illegal 0 timeforfeit 1 crash 0 falseclaim 0 protocol 0 unfinished 1 opponent 0 pairs 1 pentanomial 0/0/0/1/0 "*) ;;
+  *) fail "judging kept records: '$summary' $(cat "$work/judge.err")" ;;
+esac
+[ $status -eq 1 ] || fail "judging kept records: exit $status for a forfeit and an unfinished game, not 1"
+tags=$(grep -A1 '^\[Round' "$work/again/match.pgn" 2>/dev/null | grep '^\[Opening' | paste -sd ',')
+[ "$tags" = '[Opening "Open game"],[Opening "Open game"],[Opening "Closed game"],[Opening "Closed game"]' ] ||
+  fail "judging kept records: match.pgn tags the games '$tags'"
+
+# The clock use of the same records: Quorvex's five thinks (not the
+# opponent's, nor the opening's moves) took 1.5, 0.5, under 0.1, 0.9 and 3.0 s
+# at depths 5, 6, 1, 4 and 3; its clock was down to 43.21 s once.
+clock=$(bash "$source_dir/tools/clock_use.sh" "$kept" | paste -sd ' ')
+[ "$clock" = "games 4 moves 5 think mean 1.18 s longest 3.0 s depth mean 3.80 under 0.1 s 20% least clock 43.21 s time forfeits in the games (either side): 1" ] ||
+  fail "clock use of kept records: '$clock'"
+
+# ---- bad input: one line and exit 2, before any game ----
+export PATH="$PATH:/usr/games"
+missing=""
+for program in xboard fairymax Xvfb timeout; do
+  command -v "$program" >/dev/null 2>&1 || missing="$missing $program"
+done
+if [ -n "$missing" ]; then
+  echo "bad input to match.sh: skipped, not installed:$missing (Debian packages xboard, fairymax, xvfb)"
+elif [ -z "$engine" ] || [ ! -x "$engine" ]; then
+  fail "no quorvex program (QUORVEX_BIN='$engine')"
+else
+  printf '#!/bin/sh\nexit 0\n' >"$work/silent"
+  printf '#!/bin/sh\necho Quorvex\necho "id name pretender"\n' >"$work/quorvex-uci"
+  printf '#!/bin/sh\ntrap "" TERM\nsleep 30\n' >"$work/deaf"
+  printf '#!/bin/sh\nexit 0\n' >"$work/not-executable"
+  chmod +x "$work/silent" "$work/quorvex-uci" "$work/deaf"
+  printf '[Event "x"]\n\n1. e4 e5 2. Ke3 *\n' >"$work/illegal.pgn"
+  # arguments | a fragment of the one line
+  while IFS='|' read -r arguments fragment; do
+    [ -n "$arguments" ] || continue
+    eval "set -- $arguments"
+    bash "$match" --engine "$engine" --games 2 "$@" >"$work/bad.out" 2>"$work/bad.err"
+    status=$?
+    if [ $status -ne 2 ] || [ -s "$work/bad.out" ] || [ "$(wc -l <"$work/bad.err")" -ne 1 ] ||
+      ! grep -q -F -- "$fragment" "$work/bad.err"; then
+      fail "match.sh $arguments: wanted one line with '$fragment' and exit 2, got $status:" \
+        "$(cat "$work/bad.err" "$work/bad.out")"
+    fi
+  done <<EOF
+--openings "$work/none.pgn"|no openings file
+--openings "$work/illegal.pgn"|illegal.pgn: openings: opening 1 (line 1, x), ply 3: 'Ke3' is not a legal move
+--openings-count 500|holds
+--engine "$work/silent"|does not start: it printed nothing
+--engine "$work/not-executable"|no engine program
+--engine "$work/quorvex-uci" --uci|did not answer "uciok"
+--opponent "$work/missing-opponent -x"|no opponent program
+--opponent "$work/deaf"|did not quit within 10 s
+--engine2 "$work/missing-build"|no engine program
+--sprt 5|--sprt takes ELO0,ELO1
+--sprt 10,0|below ELO1
+--sprt 0,10 --alpha 1.5|--alpha and --beta
+EOF
+fi
+
+if [ $failures -ne 0 ]; then
+  echo "$failures failed"
+  exit 1
+fi
+echo "match tools: openings suite and checker, pair statistics, judging, bad input: all passed"
