@@ -10,20 +10,11 @@
 # Exit 0 pass, 1 fail, 77 skipped (xboard, fairymax or Xvfb missing).
 set -u
 
+. "$(dirname "$0")/lib/prerequisites.sh"
 export PATH="$PATH:/usr/games"
-missing=""
-for program in xboard fairymax Xvfb timeout; do
-  command -v "$program" >/dev/null 2>&1 || missing="$missing $program"
-done
-if [ -n "$missing" ]; then
-  echo "skipped: not installed:$missing (Debian packages xboard, fairymax, xvfb)"
-  exit 77
-fi
-engine=${QUORVEX_BIN:-}
-if [ -z "$engine" ] || [ ! -x "$engine" ]; then
-  echo "FAIL: no quorvex program (QUORVEX_BIN='$engine')"
-  exit 1
-fi
+require_commands "Debian packages xboard, fairymax, xvfb" xboard fairymax Xvfb timeout
+require_programs QUORVEX_BIN
+engine=$QUORVEX_BIN
 source_dir=${QUORVEX_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
 match="$source_dir/tools/match.sh"
 

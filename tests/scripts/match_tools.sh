@@ -4,6 +4,7 @@
 # (tools/pair_stats.awk), judging kept records and their clock use
 # (tools/clock_use.sh), and the refusal of bad input before any game.
 set -u
+. "$(dirname "$0")/lib/prerequisites.sh"
 
 source_dir=${QUORVEX_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
 tools=${QUORVEX_TOOLS_BIN:-}
@@ -160,10 +161,7 @@ clock=$(bash "$source_dir/tools/clock_use.sh" "$kept" | paste -sd ' ')
 
 # ---- bad input: one line and exit 2, before any game ----
 export PATH="$PATH:/usr/games"
-missing=""
-for program in xboard fairymax Xvfb timeout; do
-  command -v "$program" >/dev/null 2>&1 || missing="$missing $program"
-done
+missing=$(missing_commands xboard fairymax Xvfb timeout)
 if [ -n "$missing" ]; then
   echo "bad input to match.sh: skipped, not installed:$missing (Debian packages xboard, fairymax, xvfb)"
 elif [ -z "$engine" ] || [ ! -x "$engine" ]; then

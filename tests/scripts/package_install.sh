@@ -14,14 +14,8 @@
 # Exit 0 pass, 1 fail, 77 skipped (dpkg-deb, dpkg-shlibdeps or cpack missing).
 set -u
 
-missing=""
-for program in dpkg-deb dpkg-shlibdeps dpkg file cpack; do
-  command -v "$program" >/dev/null 2>&1 || missing="$missing $program"
-done
-if [ -n "$missing" ]; then
-  echo "skipped: not installed:$missing (Debian packages dpkg, dpkg-dev, file, cmake)"
-  exit 77
-fi
+. "$(dirname "$0")/lib/prerequisites.sh"
+require_commands "Debian packages dpkg, dpkg-dev, file, cmake" dpkg-deb dpkg-shlibdeps dpkg file cpack
 build=${QUORVEX_BUILD_DIR:-}
 source_dir=${QUORVEX_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
 if [ -z "$build" ] || [ ! -f "$build/CPackConfig.cmake" ]; then

@@ -3,6 +3,7 @@
 # every move and result line judged independently, and perft counts of
 # positions from those games. Exit 0 pass, 1 fail, 77 skipped.
 set -u
+. "$(dirname "$0")/lib/prerequisites.sh"
 
 source_dir=${QUORVEX_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
 rules_dir="$source_dir/tests/rules"
@@ -15,12 +16,7 @@ if [ ! -f "$rules_dir/node_modules/chess.js/package.json" ]; then
   echo "skipped: chess.js is not installed (run: npm install --prefix tests/rules)"
   exit 77
 fi
-for program in "${QUORVEX_BIN:-}" "${QUORVEX_TOOLS_BIN:-}"; do
-  if [ -z "$program" ] || [ ! -x "$program" ]; then
-    echo "FAIL: engine programs not found (QUORVEX_BIN='${QUORVEX_BIN:-}', QUORVEX_TOOLS_BIN='${QUORVEX_TOOLS_BIN:-}')"
-    exit 1
-  fi
-done
+require_programs QUORVEX_BIN QUORVEX_TOOLS_BIN
 
 status=0
 # The checker's own tests first: a checker that no longer catches a fault

@@ -5,6 +5,7 @@
 # Exit 0 pass, 1 fail, 77 skipped (emscripten, chromium, node or the page's
 # npm packages missing).
 set -u
+. "$(dirname "$0")/lib/prerequisites.sh"
 
 source_dir=${QUORVEX_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
 web_dir="$source_dir/web"
@@ -24,12 +25,7 @@ if [ ! -f "$web_dir/node_modules/puppeteer-core/package.json" ] ||
   echo "skipped: the page's npm packages are not installed (run: npm ci --prefix web)"
   exit 77
 fi
-for program in "${QUORVEX_BIN:-}" "${QUORVEX_TOOLS_BIN:-}"; do
-  if [ -z "$program" ] || [ ! -x "$program" ]; then
-    echo "FAIL: engine programs not found (QUORVEX_BIN='${QUORVEX_BIN:-}', QUORVEX_TOOLS_BIN='${QUORVEX_TOOLS_BIN:-}')"
-    exit 1
-  fi
-done
+require_programs QUORVEX_BIN QUORVEX_TOOLS_BIN
 
 out="$source_dir/build-web"
 if ! JOBS=${JOBS:-4} bash "$web_dir/build.sh" "$out"; then

@@ -1,0 +1,35 @@
+# Sourced by the script tests: what a test needs before it can run. A tool
+# the machine lacks skips the test (exit 77, which CTest reports as skipped);
+# a program of ours that is missing is a failure, since the build made it.
+
+# The commands among the arguments that are not on the PATH, each after a blank.
+missing_commands() {
+  local missing="" command
+  for command in "$@"; do
+    command -v "$command" >/dev/null 2>&1 || missing="$missing $command"
+  done
+  printf '%s' "$missing"
+}
+
+# require_commands "Debian packages ..." COMMAND...: skips the test when any is missing.
+require_commands() {
+  local packages=$1 missing
+  shift
+  missing=$(missing_commands "$@")
+  if [ -n "$missing" ]; then
+    echo "skipped: not installed:$missing ($packages)"
+    exit 77
+  fi
+}
+
+# require_programs VARIABLE...: fails unless each named variable holds the
+# path of an executable, as CTest passes the programs it built.
+require_programs() {
+  local variable
+  for variable in "$@"; do
+    if [ -z "${!variable:-}" ] || [ ! -x "${!variable}" ]; then
+      echo "FAIL: no program in $variable ('${!variable:-}')"
+      exit 1
+    fi
+  done
+}
