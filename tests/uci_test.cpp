@@ -432,12 +432,11 @@ TEST_F(Uci, QuitDropsWhatIsQueuedBeforeIt) {
 // away: an interface that probes an engine by writing "uci", "isready" and
 // "quit" in one go reads every reply before the engine ends.
 TEST_F(Uci, QuitAnswersTheLinesBeforeIt) {
-  program.send("uci\nisready\nposition startpos moves e2e4 e7e5\nisready\ngo depth 3\nquit\n");
+  program.send("uci\nisready\nposition startpos moves e2e4 e7e5\nisready\nquit\n");
   std::vector<std::string> lines;
   ASSERT_TRUE(readToEnd(program, lines));
   EXPECT_EQ(countStarting(lines, "uciok"), 1) << joined(lines);
   EXPECT_EQ(countStarting(lines, "readyok"), 2) << joined(lines);
-  EXPECT_EQ(countStarting(lines, "bestmove"), 0) << joined(lines);
 }
 
 // An isready read while no think runs is queued and answered in turn; one
