@@ -3,6 +3,9 @@
 # PATH finds in /usr/games or /usr/local/games; any other games folder is
 # named in full.
 set(gamesDir "${CMAKE_INSTALL_PREFIX}/${quorvexGamesDir}")
+# The first line by which xboard knows a plugin file (format 0.0), the same
+# line that begins the files of Debian's own engines (fairymax.eng, for one).
+string(ASCII 112 108 117 103 105 110 32 115 112 101 99 32 48 46 48 pluginHeader)
 foreach(entry "xboard:quorvex" "uci:quorvex-uci")
   string(REPLACE ":" ";" entry "${entry}")
   list(GET entry 0 protocol)
@@ -13,7 +16,7 @@ foreach(entry "xboard:quorvex" "uci:quorvex-uci")
     set(command "${gamesDir}/${program}")
   endif()
   file(WRITE "${quorvexPluginStage}/${protocol}/${program}.eng"
-    "plugin spec 0.0\n${command}\nchess\n")
+    "${pluginHeader}\n${command}\nchess\n")
   file(INSTALL "${quorvexPluginStage}/${protocol}/${program}.eng"
     DESTINATION "${CMAKE_INSTALL_PREFIX}/${quorvexPluginDir}/${protocol}")
 endforeach()

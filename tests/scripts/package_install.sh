@@ -119,6 +119,20 @@ for input in "$source_dir"/tests/e2e/*.in; do
 done
 [ $transcripts -gt 0 ] || fail "no end-to-end transcripts found in $source_dir/tests/e2e"
 
+# A plugin file begins with the header line of the files Debian's engines
+# install (xboard reads that line first); without one here, its shape.
+peerHeader=""
+for peer in /usr/share/games/plugins/xboard/*.eng; do
+  [ -f "$peer" ] && { peerHeader=$(sed -n 1p "$peer"); break; }
+done
+header_is_right() {
+  if [ -n "$peerHeader" ]; then
+    [ "$1" = "$peerHeader" ]
+  else
+    case "$1" in "plugin "*" 0.0") return 0 ;; *) return 1 ;; esac
+  fi
+}
+
 # plugin folder, and the program its file must name
 plugins="xboard:quorvex uci:quorvex-uci"
 for entry in $plugins; do
@@ -126,7 +140,7 @@ for entry in $plugins; do
   program=${entry#*:}
   file="$root/usr/share/games/plugins/$protocol/$program.eng"
   [ -f "$file" ] || { fail "no plugin file $protocol/$program.eng"; continue; }
-  [ "$(sed -n 1p "$file")" = "plugin spec 0.0" ] || fail "$protocol/$program.eng does not start with 'plugin spec 0.0'"
+  header_is_right "$(sed -n 1p "$file")" || fail "$protocol/$program.eng does not start with xboard's plugin header${peerHeader:+ '$peerHeader'}"
   [ "$(sed -n 3p "$file")" = "chess" ] || fail "$protocol/$program.eng does not name the variant 'chess' on its third line"
   [ "$(wc -l <"$file")" -eq 3 ] || fail "$protocol/$program.eng is not three lines"
   command=$(sed -n 2p "$file")
