@@ -198,3 +198,8 @@ void generateCaptures() {
   else
     generate<BLACK, true>();
 }
+
+void generateRootMoves() {
+  searchPly = 0;
+  generateMoves();
+}

@@ -31,15 +31,8 @@
 
 namespace {
 
-// The root list is generated afresh after every move and take-back, before
-// the typed-move rule or the game-end report reads it.
-void refreshRootMoves() {
-  searchPly = 0;
-  generateMoves();
-}
-
 void afterMove() {
-  refreshRootMoves();
+  generateRootMoves();
   reportGameEnd();
 }
 
@@ -106,7 +99,7 @@ int runConsole() {
       if (undoCount == 0) continue;
       engineSide = EMPTY;
       undoMove();
-      refreshRootMoves();
+      generateRootMoves();
     } else if (std::strcmp(token, "new") == 0) {
       engineSide = EMPTY;
       setupStartPosition();

@@ -29,8 +29,7 @@ int gameRecordHasRoom() { return undoCount <= UNDO_STACK_SIZE - 2; }
 Move thinkOfMove(const SearchReporter* reporter) {
   findBestMove(reporter);
   if (pvList[0][0] != 0 && gameRecordHasRoom()) return pvList[0][0];
-  searchPly = 0;
-  generateMoves();
+  generateRootMoves();
   if (searchAborted == 1 && gameRecordHasRoom()) return firstLegalRootMove();
   return 0;
 }

@@ -300,11 +300,6 @@ struct SavedPosition {
 };
 SavedPosition savedPosition;
 
-void refreshRootMoves() {
-  searchPly = 0;
-  generateMoves();
-}
-
 void savePosition() {
   std::memcpy(savedPosition.color, squareColor, sizeof squareColor);
   std::memcpy(savedPosition.piece, squarePiece, sizeof squarePiece);
@@ -326,7 +321,7 @@ void restorePosition() {
   fiftyCount = savedPosition.fifty;
   undoCount = savedPosition.undo;
   std::memcpy(undoStack, savedPosition.records, sizeof undoStack);
-  refreshRootMoves();
+  generateRootMoves();
 }
 
 // Two squares and, for a promotion, its lowercase letter: the typed-move rule
@@ -361,7 +356,7 @@ int makeRoomInRecord() {
 // Makes one move of a "position" line; 0 with a reason in why when refused.
 // A promotion must name its piece, and only a promotion may.
 int playListedMove(std::string_view text, std::string& why) {
-  refreshRootMoves();
+  generateRootMoves();
   if (!isMoveText(text)) {
     why = "not a move: ";
   } else if (!playTypedMove(std::string(text).c_str(), LETTERS_LOWERCASE)) {
@@ -424,7 +419,7 @@ void setPosition(const Words& words) {
   if (repetitionsLost)
     sendInfo("the game since the last capture or pawn move is longer than the engine's record of " +
              std::to_string(KEPT_RECORDS - 1) + " plies; repetitions further back are not seen");
-  refreshRootMoves();
+  generateRootMoves();
 }
 
 // ---- go ----
@@ -573,7 +568,7 @@ int runCommand(const std::string& line) {
     sendLine("readyok");
   } else if (word == "ucinewgame") {
     setupStartPosition();
-    refreshRootMoves();
+    generateRootMoves();
   } else if (word == "position") {
     setPosition(words);
   } else if (word == "go") {
@@ -589,7 +584,7 @@ int runCommand(const std::string& line) {
 
 int runUci() {
   setupStartPosition();
-  refreshRootMoves();
+  generateRootMoves();
   std::thread reader(readInput);
   std::string line;
   while (takeLine(line)) {

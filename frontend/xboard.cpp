@@ -39,8 +39,7 @@
 namespace {
 
 void afterMove() {
-  searchPly = 0;
-  generateMoves();
+  generateRootMoves();
   reportGameEnd();
 }
 
@@ -60,9 +59,8 @@ void giveMoveTo(int side) {
   if (side != sideToMove) enPassantSquare = -1;
   sideToMove = side;
   otherSide = side ^ 1;
-  searchPly = 0;
   undoCount = 0;
-  generateMoves();
+  generateRootMoves();
 }
 
 // Limits whose number cannot be read with their format stay as they were.

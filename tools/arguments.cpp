@@ -33,7 +33,6 @@ int setupPositionFromArguments(int count, char** args) {
       return 0;
     }
   }
-  searchPly = 0;
-  generateMoves();
+  generateRootMoves();
   return 1;
 }

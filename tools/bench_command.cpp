@@ -56,8 +56,7 @@ int runBenchCommand(int argc, char** argv) {
       std::fprintf(stderr, "bench position %d: %s\n", i + 1, message);
       return 1;
     }
-    searchPly = 0;
-    generateMoves();
+    generateRootMoves();
     setSearchDepth(depth);
 
     const int start = currentMillis();

@@ -71,8 +71,7 @@ int playStandardMove(const char* written, const char** why) {
   std::snprintf(san, sizeof san, "%s", written);
   int length = static_cast<int>(std::strlen(san));
   while (length > 0 && std::strchr("+#!?", san[length - 1]) != nullptr) san[--length] = '\0';
-  searchPly = 0;
-  generateMoves();
+  generateRootMoves();
   int castleTo = -1;
   int piece = PAWN;
   int fromFile = -1;

@@ -55,21 +55,16 @@ char bestMoveText[MOVE_TEXT_SIZE];
 // characters with a blank after each.
 char lineText[32 * 7 + 1];
 
-void refreshRootMoves() {
-  searchPly = 0;
-  generateMoves();
-}
-
 // Plays the root move whose coordinate text is exactly text: the lowercase
 // promotion letter is required, so "e7e8" is no move when it promotes.
 int playExactMove(const char* text) {
   if (!gameRecordHasRoom()) return 0;
-  refreshRootMoves();
+  generateRootMoves();
   for (int i = 0; i < plyMoveStart[1]; ++i) {
     const Move move = moveStack[i].move;
     if (std::strcmp(formatMove(move), text) != 0) continue;
     if (!playMove(move)) return 0;
-    refreshRootMoves();
+    generateRootMoves();
     return 1;
   }
   return 0;
@@ -87,7 +82,7 @@ int setUpGame(const char* fen, const char* moves) {
       return 0;
     }
   }
-  refreshRootMoves();
+  generateRootMoves();
 
   int ply = 0;
   const char* cursor = moves;
@@ -187,7 +182,7 @@ EMSCRIPTEN_KEEPALIVE int webPlayMove(const char* text) {
 // The legal moves of the position, in coordinates, each followed by a blank.
 EMSCRIPTEN_KEEPALIVE const char* webLegalMoves() {
   int length = 0;
-  refreshRootMoves();
+  generateRootMoves();
   if (gameRecordHasRoom()) {
     for (int i = 0; i < plyMoveStart[1]; ++i) {
       const Move move = moveStack[i].move;
@@ -228,7 +223,7 @@ EMSCRIPTEN_KEEPALIVE const char* webBoard() {
 // Prints the engine's result line for the position, if the game has ended or
 // may be drawn, as the console does after every move.
 EMSCRIPTEN_KEEPALIVE void webReportGameEnd() {
-  refreshRootMoves();
+  generateRootMoves();
   if (gameRecordHasRoom()) reportGameEnd();
   std::fflush(stdout);
 }
@@ -238,14 +233,14 @@ EMSCRIPTEN_KEEPALIVE void webReportGameEnd() {
 // or "" when there is none. The position is not changed: the page plays the
 // move it is given.
 EMSCRIPTEN_KEEPALIVE const char* webThink(int depth, int millis) {
-  refreshRootMoves();
+  generateRootMoves();
   if (millis > 0)
     setMoveTime(millis);
   else
     setSearchDepth(depth);
   stopRequested.store(0);
   const Move move = thinkOfMove(&webReporter);
-  refreshRootMoves();
+  generateRootMoves();
   std::snprintf(bestMoveText, sizeof bestMoveText, "%s", move != 0 ? formatMove(move) : "");
   return bestMoveText;
 }
