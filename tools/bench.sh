@@ -20,7 +20,7 @@ fi
 # Always bring the tools up to date; cheap when nothing changed.
 cmake --build "$build" --target quorvex-tools -j8 >/dev/null
 
-scratch=$(mktemp -d)
+scratch=$(mktemp -d) || exit 1
 trap 'rm -rf "$scratch"' EXIT
 
 # Instructions of one callgrind run of the tools; its output goes to $scratch/out.

@@ -34,7 +34,7 @@ skip() {
 }
 
 command -v clang++ >/dev/null 2>&1 || skip "clang++ is not installed"
-probe=$(mktemp -d)
+probe=$(mktemp -d) || exit 1
 trap 'rm -rf "$probe"' EXIT
 printf '%s\n' '#include <cstddef>' '#include <cstdint>' \
   'extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t*, std::size_t) { return 0; }' \

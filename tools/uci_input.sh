@@ -11,7 +11,7 @@ engine=${1:-"$root/build/quorvex-uci"}
 [ -x "$engine" ] || { echo "uci_input.sh: no program at $engine" >&2; exit 1; }
 [ -x /usr/bin/time ] || { echo "uci_input.sh: needs GNU time (/usr/bin/time)" >&2; exit 1; }
 
-scratch=$(mktemp -d)
+scratch=$(mktemp -d) || exit 1
 trap 'rm -rf "$scratch"' EXIT
 
 awk 'BEGIN { for (i = 0; i < 16000; i++) print "go nodes 0"; print "quit" }' >"$scratch/backlog"

@@ -37,7 +37,7 @@ sources=(board/*.cpp eval/*.cpp search/*.cpp frontend/engine_turn.cpp frontend/g
 # Exceptions carry the search's time-out: WebAssembly's own exception
 # handling keeps their cost off the search's ordinary path.
 flags=(-std=c++20 -O3 -flto -fwasm-exceptions -Wall -Wextra -Wpedantic -Werror -I"$source_dir")
-objects=$(mktemp -d)
+objects=$(mktemp -d) || exit 1
 trap 'rm -rf "$objects"' EXIT
 printf '%s\n' "${sources[@]}" |
   xargs -P "$jobs" -I{} sh -c 'out=$1; source=$2; shift 2

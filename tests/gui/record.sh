@@ -24,7 +24,7 @@ for program in Xvfb xdotool python3; do
 done
 [ -x "$engine" ] || { echo "record.sh: no quorvex-uci at $engine" >&2; exit 1; }
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/gui-record.XXXXXX")
+work=$(mktemp -d "${TMPDIR:-/tmp}/gui-record.XXXXXX") || exit 1
 xvfbPid=""
 cleanup() {
   [ -n "$xvfbPid" ] && kill "$xvfbPid" 2>/dev/null

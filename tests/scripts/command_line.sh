@@ -21,7 +21,7 @@ for name in "${!programs[@]}"; do
   fi
 done
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/quorvex-args.XXXXXX")
+work=$(mktemp -d "${TMPDIR:-/tmp}/quorvex-args.XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
 status=0
 

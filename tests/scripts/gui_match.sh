@@ -18,7 +18,7 @@ engine=$QUORVEX_BIN
 source_dir=${QUORVEX_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
 match="$source_dir/tools/match.sh"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/quorvex-gui.XXXXXX")
+work=$(mktemp -d "${TMPDIR:-/tmp}/quorvex-gui.XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
 
 # Quorvex with one fault on its third move. The filter ignores the interrupt

@@ -16,7 +16,7 @@ if [ -z "$tools" ] || [ ! -x "$tools" ]; then
   exit 1
 fi
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/quorvex-match-tools.XXXXXX")
+work=$(mktemp -d "${TMPDIR:-/tmp}/quorvex-match-tools.XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
 failures=0
 fail() {

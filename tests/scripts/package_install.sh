@@ -23,7 +23,7 @@ if [ -z "$build" ] || [ ! -f "$build/CPackConfig.cmake" ]; then
   exit 1
 fi
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/quorvex-package.XXXXXX")
+work=$(mktemp -d "${TMPDIR:-/tmp}/quorvex-package.XXXXXX") || exit 1
 installedHere=0
 cleanUp() {
   # A real install that a failure or an interrupt cut short is taken back.

@@ -17,7 +17,7 @@ if [ -z "$engine" ] || [ ! -x "$engine" ]; then
   exit 1
 fi
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/quorvex-tmux.XXXXXX")
+work=$(mktemp -d "${TMPDIR:-/tmp}/quorvex-tmux.XXXXXX") || exit 1
 # A server of our own, on a socket of our own: nobody's tmux is touched.
 socket="$work/tmux.sock"
 tmx() { tmux -S "$socket" "$@"; }

@@ -37,7 +37,7 @@ if [ ! -x "$engine" ]; then
 fi
 source_dir=${QUORVEX_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/quorvex-uci-match.XXXXXX")
+work=$(mktemp -d "${TMPDIR:-/tmp}/quorvex-uci-match.XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
 
 match="$source_dir/tools/match.sh"
