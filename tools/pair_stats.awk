@@ -11,7 +11,10 @@
 #   pairs N pentanomial a/b/c/d/e elo E +- M los L%
 # the counts of pairs that scored 0 to 2 points, the Elo difference, the half
 # width of its 95 % interval, and the likelihood of superiority (the chance
-# that the first engine is the stronger one). With elo0 and elo1 it adds
+# that the first engine is the stronger one). Where that interval runs past a
+# score of 0 or 1, the half width reads "inf" (or "n/a" for a score of 0 or 1
+# itself) and the interval's two ends in Elo follow in brackets, "(-inf, 42.9)".
+# With elo0 and elo1 it adds
 #   llr X (LOWER, UPPER) sprt H0|H1|continue
 # the log-likelihood ratio of a sequential test of Elo elo1 against elo0
 # (normal approximation over the pair scores), its bounds for error rates
@@ -36,6 +39,18 @@ function eloText(score) {
   if (score >= 1) return "+inf"
   return tenths(eloOf(score))
 }
+# Where the normal interval runs past a score of 0 or 1 (a match all but
+# lost, or won), the interval still has a useful end: Wilson's interval of a
+# proportion, which is wider than needed for pair scores, since a score
+# between 0 and 1 with a given mean varies at most as much as a win or a loss.
+function wilsonBounds(mean, n,   z, centre, half, lowEnd, highEnd) {
+  z = 1.959964
+  centre = (mean + z * z / (2 * n)) / (1 + z * z / n)
+  half = z * sqrt(mean * (1 - mean) / n + z * z / (4 * n * n)) / (1 + z * z / n)
+  lowEnd = mean <= 0 ? 0 : centre - half
+  highEnd = mean >= 1 ? 1 : centre + half
+  return eloText(lowEnd) ", " eloText(highEnd)
+}
 NF >= 2 {
   points = $1 + $2
   if (points < 0 || points > 2) next
@@ -57,10 +72,9 @@ END {
   error = sqrt(variance / pairs)
   low = mean - 1.959964 * error
   high = mean + 1.959964 * error
-  if (mean <= 0 || mean >= 1) {
-    line = line " elo " eloText(mean) " +- n/a"
-  } else if (low <= 0 || high >= 1) {
-    line = line " elo " eloText(mean) " +- inf"
+  if (mean <= 0 || mean >= 1 || low <= 0 || high >= 1) {
+    line = line " elo " eloText(mean) (mean <= 0 || mean >= 1 ? " +- n/a" : " +- inf")
+    line = line " (" wilsonBounds(mean, pairs) ")"
   } else {
     line = line " elo " tenths(eloOf(mean)) " +- " tenths((eloOf(high) - eloOf(low)) / 2)
   }

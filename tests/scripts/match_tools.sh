@@ -101,9 +101,14 @@ printf '' | stats_case "no pairs" "" "pairs 0 pentanomial 0/0/0/0/0 elo n/a +- n
 printf '1 0\n0 1\n0.5 0.5\n' |
   stats_case "even pairs" "" "pairs 3 pentanomial 0/0/3/0/0 elo 0.0 +- 0.0 los 50.0%"
 printf '1 1\n1 1\n' | stats_case "all won, too few to decide" "-v elo0=0 -v elo1=5" \
-  "pairs 2 pentanomial 0/0/0/0/2 elo +inf +- n/a los 100.0% llr 0.71 (-2.94, 2.94) sprt continue"
+  "pairs 2 pentanomial 0/0/0/0/2 elo +inf +- n/a (-113.4, +inf) los 100.0% llr 0.71 (-2.94, 2.94) sprt continue"
 printf '0 0\n0.5 0\n' |
-  stats_case "all lost" "" "pairs 2 pentanomial 1/1/0/0/0 elo -338.0 +- inf los 0.0%"
+  stats_case "all but lost" "" "pairs 2 pentanomial 1/1/0/0/0 elo -338.0 +- inf (-854.1, 178.1) los 0.0%"
+# A match against a far stronger engine: the normal interval runs below a
+# score of 0, Wilson's still bounds the Elo on both sides.
+{ repeat 99 "0 0"; repeat 1 "0.5 0"; } |
+  stats_case "one draw in 200 games" "" "pairs 100 pentanomial 99/1/0/0/0 elo -1040.4 +- inf (-1536.1, -544.7) los 0.0%"
+repeat 3 "0 0" | stats_case "all lost" "" "pairs 3 pentanomial 3/0/0/0/0 elo -inf +- n/a (-inf, 42.9) los 0.0%"
 { repeat 70 "1 0.5"; repeat 100 "1 0"; repeat 30 "0 0.5"; } | stats_case "H1 accepted" \
   "-v elo0=0 -v elo1=10" \
   "pairs 200 pentanomial 0/30/100/70/0 elo 34.9 +- 16.5 los 100.0% llr 4.28 (-2.94, 2.94) sprt H1"
