@@ -67,8 +67,9 @@
 # finished pairs of games (two games of one opening, or two games in a row
 # without openings; see tools/pair_stats.awk): the number of pairs that scored
 # 0, 1/2, 1, 3/2 and 2 points, Quorvex's Elo difference to its opponent with
-# the half width of its 95 % interval, and the likelihood that Quorvex is the
-# stronger; with --sprt, the log-likelihood ratio, its bounds and the verdict.
+# the half width of its 95 % interval (for a match all but lost or won, where
+# that is "inf", the interval's two ends in brackets), and the likelihood that
+# Quorvex is the stronger; with --sprt, the log-likelihood ratio, its bounds and the verdict.
 # Exit status: 0 when every game was played to a result and all Quorvex's
 # counts are 0 (the opponent's faults are reported, but they are not Quorvex's
 # to answer for), 1 when not, 2 when the match could not be run (bad
