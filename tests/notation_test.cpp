@@ -39,19 +39,19 @@ struct FormatCase {
 
 TEST_F(FormatMove, WritesSquaresAndOnlyFlaggedPromotions) {
   const FormatCase cases[] = {
-      {encodeMove(52, 36, 0, MOVE_PAWN | MOVE_DOUBLE_PUSH), "e2e4"},
-      {encodeMove(0, 63, 0, 0), "a8h1"},
-      {encodeMove(63, 0, 0, MOVE_CAPTURE), "h1a8"},
-      {encodeMove(60, 62, 0, MOVE_CASTLE), "e1g1"},
-      {encodeMove(28, 19, 0, MOVE_CAPTURE | MOVE_EN_PASSANT | MOVE_PAWN), "e5d6"},
-      {encodeMove(12, 4, KNIGHT, MOVE_PAWN | MOVE_PROMOTION), "e7e8n"},
-      {encodeMove(12, 4, BISHOP, MOVE_PAWN | MOVE_PROMOTION), "e7e8b"},
-      {encodeMove(12, 4, ROOK, MOVE_PAWN | MOVE_PROMOTION), "e7e8r"},
-      {encodeMove(12, 4, QUEEN, MOVE_PAWN | MOVE_PROMOTION), "e7e8q"},
-      {encodeMove(51, 60, KNIGHT, MOVE_CAPTURE | MOVE_PAWN | MOVE_PROMOTION), "d2e1n"},
+      {encodeMove(E2, E4, 0, MOVE_PAWN | MOVE_DOUBLE_PUSH), "e2e4"},
+      {encodeMove(A8, H1, 0, 0), "a8h1"},
+      {encodeMove(H1, A8, 0, MOVE_CAPTURE), "h1a8"},
+      {encodeMove(E1, G1, 0, MOVE_CASTLE), "e1g1"},
+      {encodeMove(E5, D6, 0, MOVE_CAPTURE | MOVE_EN_PASSANT | MOVE_PAWN), "e5d6"},
+      {encodeMove(E7, E8, KNIGHT, MOVE_PAWN | MOVE_PROMOTION), "e7e8n"},
+      {encodeMove(E7, E8, BISHOP, MOVE_PAWN | MOVE_PROMOTION), "e7e8b"},
+      {encodeMove(E7, E8, ROOK, MOVE_PAWN | MOVE_PROMOTION), "e7e8r"},
+      {encodeMove(E7, E8, QUEEN, MOVE_PAWN | MOVE_PROMOTION), "e7e8q"},
+      {encodeMove(D2, E1, KNIGHT, MOVE_CAPTURE | MOVE_PAWN | MOVE_PROMOTION), "d2e1n"},
       // The flag decides, not the byte.
-      {encodeMove(12, 4, KNIGHT, MOVE_PAWN), "e7e8"},
-      {encodeMove(12, 4, 0, MOVE_PAWN | MOVE_PROMOTION), "e7e8q"},
+      {encodeMove(E7, E8, KNIGHT, MOVE_PAWN), "e7e8"},
+      {encodeMove(E7, E8, 0, MOVE_PAWN | MOVE_PROMOTION), "e7e8q"},
   };
   for (const FormatCase& c : cases) {
     EXPECT_STREQ(formatMove(c.move), c.text) << std::hex << c.move;

@@ -708,11 +708,11 @@ TEST_P(BoostTest, MatchesTheWholeWord) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pv, BoostTest,
-                         ::testing::Values(BoostCase{encodeMove(9, 0, ROOK, 49), 2},
-                                           BoostCase{encodeMove(9, 1, QUEEN, 48), 7},
+                         ::testing::Values(BoostCase{encodeMove(B7, A8, ROOK, 49), 2},
+                                           BoostCase{encodeMove(B7, B8, QUEEN, 48), 7},
                                            // Same squares, other promotion flags or none: no match.
-                                           BoostCase{encodeMove(9, 0, ROOK, 48), -1},
-                                           BoostCase{encodeMove(9, 0, 0, 17), -1},
+                                           BoostCase{encodeMove(B7, A8, ROOK, 48), -1},
+                                           BoostCase{encodeMove(B7, A8, 0, 17), -1},
                                            BoostCase{0, -1}));
 
 TEST_F(SearchTest, BoostLiftsOnlyTheFirstOccurrenceAndSaturates) {
