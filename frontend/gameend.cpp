@@ -11,14 +11,14 @@ namespace {
 
 // The root list is pseudo-legal, so a legal move is one that playMove accepts;
 // the first one found is taken back at once.
-int hasLegalMove() {
+bool hasLegalMove() {
   for (int i = 0; i < plyMoveStart[1]; ++i) {
     if (playMove(moveStack[i].move)) {
       undoMove();
-      return 1;
+      return true;
     }
   }
-  return 0;
+  return false;
 }
 
 }  // namespace
