@@ -65,10 +65,10 @@ TEST_F(Attacks, ForwardScanCases) {
   };
   const Case cases[] = {
       // e3 is reached by the d2 and f2 pawns; e4 by nothing.
-      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", E3, WHITE, 1},
-      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", E4, WHITE, 0},
+      {START_FEN, E3, WHITE, 1},
+      {START_FEN, E4, WHITE, 0},
       // An own piece that others protect counts as attacked.
-      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", E2, WHITE, 1},
+      {START_FEN, E2, WHITE, 1},
       // A ray stops at the first occupied square, whatever its colour.
       {"7k/8/8/8/8/8/P7/R6K w - - 0 1", A3, WHITE, 0},
       {"7k/8/8/8/8/8/P7/R6K w - - 0 1", A2, WHITE, 1},

@@ -34,10 +34,10 @@ TEST_F(MakeMove, LegalityAndRestoration) {
     int result;
   };
   const Case cases[] = {
-      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "e2e4", 1},
+      {START_FEN, "e2e4", 1},
       // Castling through occupied squares.
-      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "e1g1", 0},
-      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "e1c1", 0},
+      {START_FEN, "e1g1", 0},
+      {START_FEN, "e1c1", 0},
       // Castling out of check, through an attacked f1 or d1, and with only b1 attacked.
       {"4k3/8/8/8/8/8/4r3/R3K2R w KQ - 0 1", "e1g1", 0},
       {"4k3/8/8/8/8/8/4r3/R3K2R w KQ - 0 1", "e1c1", 0},

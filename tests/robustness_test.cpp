@@ -34,6 +34,7 @@
 #include "tests/engine_fixture.h"
 #include "tests/fuzz/harness.h"
 #include "tests/process.h"
+#include "tests/test_helpers.h"
 
 namespace {
 
@@ -78,21 +79,6 @@ std::vector<std::string> consoleReplies(const std::string& output) {
     replies.push_back(output.substr(start, next - start));
   replies.push_back(output.substr(start));
   return replies;
-}
-
-std::vector<std::string> splitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-    lines.push_back(text.substr(start, end - start));
-  if (start < text.size()) lines.push_back(text.substr(start));
-  return lines;
-}
-
-std::string repeated(const std::string& text, int times) {
-  std::string result;
-  for (int i = 0; i < times; ++i) result += text;
-  return result;
 }
 
 // ---------------------------------------------------------------------------
@@ -293,11 +279,6 @@ TEST_F(XboardLimits, NegativeClockThinksLikeNoTime) {
 // every move legal; a move is made only while at least two of the 400 undo
 // records are free, so the 399th half-move is the last one.
 
-const char* const SHUFFLE[4] = {"g1f3", "g8f6", "f3g1", "f6g8"};
-
-// The half-move with number n (from 1) of the shuffle.
-std::string shuffleMove(int n) { return SHUFFLE[(n - 1) % 4]; }
-
 bool isDrawLine(const std::string& text) {
   return text.empty() || text == "1/2-1/2 {Draw by repetition}\n" ||
          text == "1/2-1/2 {Draw by fifty move rule}\n";
@@ -320,17 +301,17 @@ TEST_F(GameLength, ConsoleRefusesMovesOnceTheRecordIsFull) {
       tokens.push_back("go");
       tokens.push_back("undo");
     }
-    tokens.push_back(shuffleMove(n));
+    tokens.push_back(knightShuffleMove(n));
   }
   const int firstRefusal = static_cast<int>(tokens.size());
-  tokens.push_back(shuffleMove(400));
+  tokens.push_back(knightShuffleMove(400));
   const int noMoveThink = static_cast<int>(tokens.size());
   tokens.push_back("go");
   // With the engine's side to move and no move from it, the engine is idle.
   tokens.push_back("undo");
   const int retried = static_cast<int>(tokens.size());
-  tokens.push_back(shuffleMove(399));
-  tokens.push_back(shuffleMove(400));
+  tokens.push_back(knightShuffleMove(399));
+  tokens.push_back(knightShuffleMove(400));
   tokens.push_back("undo");
   tokens.push_back("undo");
   tokens.push_back("new");
@@ -378,7 +359,7 @@ TEST_F(GameLength, XboardRefusesMovesOnceTheRecordIsFull) {
   // With 398 records in use the engine takes White and makes the 399th
   // half-move; Black's knight may then not go home, though it legally could.
   std::string input = "xboard\nsd 2\nforce\n";
-  for (int n = 1; n <= 398; ++n) input += shuffleMove(n) + "\n";
+  for (int n = 1; n <= 398; ++n) input += std::string(knightShuffleMove(n)) + "\n";
   input += "go\nf6g8\ngo\nf6g8\nnew\ngo\n";
   const ProgramRun run = runQuorvex(input);
   ASSERT_EQ(run.status, 0);
@@ -527,11 +508,6 @@ std::vector<CorpusFile> corpusFiles() {
 }
 
 void PrintTo(const CorpusFile& file, std::ostream* os) { *os << file.target << "/" << file.name; }
-
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 
 // gtest names may hold letters, digits and underscores only.
 std::string testName(const CorpusFile& file) {
