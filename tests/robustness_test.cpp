@@ -39,12 +39,10 @@
 namespace {
 
 using ConsoleEndOfInput = EngineTest;
-using ConsoleLimits = EngineTest;
 using GameLength = EngineTest;
 using MoveStackCapacity = EngineTest;
 using SelfPlay = EngineTest;
 using XboardEndOfInput = EngineTest;
-using XboardLimits = EngineTest;
 
 const std::string PROMPT = "Quorvex> ";
 const std::string REFUSED = "Illegal move.\n";
@@ -158,15 +156,35 @@ TEST_F(ConsoleEndOfInput, InTheMiddleOfACommand) {
 }
 
 // A limit too low or too high to hold in 32 bits means what its saturated
-// value means: a think cut short at its first clock poll, the same as "st 0".
-TEST_F(ConsoleLimits, NegativeTimeThinksLikeNoTime) {
-  const ProgramRun zero = runQuorvex("st 0\ngo\n");
-  const ProgramRun negative = runQuorvex("st -99999999999\ngo\n");
+// value means: a think cut short at its first clock poll, the same as a limit
+// of 0 ("st 0" at the console, "time 0" under xboard).
+struct NegativeLimitCase {
+  const char* name;
+  const char* zero;
+  const char* negative;
+  const char* moveLine;  // what shows that the engine moved
+};
+
+void PrintTo(const NegativeLimitCase& c, std::ostream* os) { *os << c.name; }
+
+class NegativeLimit : public EngineTestWithParam<NegativeLimitCase> {};
+
+TEST_P(NegativeLimit, ThinksLikeNoTime) {
+  const ProgramRun zero = runQuorvex(GetParam().zero);
+  const ProgramRun negative = runQuorvex(GetParam().negative);
   EXPECT_EQ(zero.status, 0);
   EXPECT_EQ(negative.status, 0);
-  EXPECT_NE(zero.output.find("Quorvex move: "), std::string::npos) << zero.output;
+  EXPECT_NE(zero.output.find(GetParam().moveLine), std::string::npos) << zero.output;
   EXPECT_EQ(negative.output, zero.output);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Robustness, NegativeLimit,
+    testing::Values(NegativeLimitCase{"ConsoleTime", "st 0\ngo\n", "st -99999999999\ngo\n",
+                                      "Quorvex move: "},
+                    NegativeLimitCase{"XboardClock", "xboard\nforce\ntime 0\ngo\n",
+                                      "xboard\nforce\ntime -999999999999\ngo\n", "move "}),
+    [](const testing::TestParamInfo<NegativeLimitCase>& info) { return info.param.name; });
 
 // ---------------------------------------------------------------------------
 // Bad input under xboard. The engine plays no side ("force") while the bad
@@ -263,15 +281,6 @@ TEST_F(XboardEndOfInput, InTheMiddleOfALine) {
     EXPECT_EQ(run.status, 0) << input;
     EXPECT_EQ(run.output, banner() + PROMPT + "\n") << input;
   }
-}
-
-TEST_F(XboardLimits, NegativeClockThinksLikeNoTime) {
-  const ProgramRun zero = runQuorvex("xboard\nforce\ntime 0\ngo\n");
-  const ProgramRun negative = runQuorvex("xboard\nforce\ntime -999999999999\ngo\n");
-  EXPECT_EQ(zero.status, 0);
-  EXPECT_EQ(negative.status, 0);
-  EXPECT_NE(zero.output.find("move "), std::string::npos) << zero.output;
-  EXPECT_EQ(negative.output, zero.output);
 }
 
 // ---------------------------------------------------------------------------
