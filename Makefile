@@ -16,22 +16,25 @@ TSAN_BUILD ?= build-tsan
 WEB_BUILD ?= build-web
 PREFIX ?= /usr/local
 DESTDIR ?=
+# The builds are described in CMakePresets.json; the tests' release build adds
+# warnings as errors and insists on GoogleTest.
+TEST_OPTIONS = -DQUORVEX_WERROR=ON -DQUORVEX_REQUIRE_GTEST=ON
 
 .PHONY: all build run check test format-check test-release test-sanitize test-tsan fuzz install package web clean
 
 all: build
 
 build:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --preset release -B $(BUILD) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 run:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --preset release -B $(BUILD) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS) --target quorvex
 	./$(BUILD)/quorvex
 
 check:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DQUORVEX_WERROR=ON -DQUORVEX_REQUIRE_GTEST=ON >/dev/null
+	cmake --preset release -B $(BUILD) $(TEST_OPTIONS) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L unit
 
@@ -41,13 +44,13 @@ format-check:
 	@tools/format_check.sh
 
 test-release:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DQUORVEX_WERROR=ON -DQUORVEX_REQUIRE_GTEST=ON >/dev/null
+	cmake --preset release -B $(BUILD) $(TEST_OPTIONS) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The deep perft counts take minutes even optimised; they run in the release pass only.
 test-sanitize:
-	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUORVEX_SANITIZE=ON -DQUORVEX_WERROR=ON -DQUORVEX_REQUIRE_GTEST=ON >/dev/null
+	cmake --preset sanitize -B $(SANITIZE_BUILD) >/dev/null
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS) -LE 'deep|script'
 
@@ -55,7 +58,7 @@ test-sanitize:
 # tests and the replayed interface conversations, run under ThreadSanitizer,
 # which instruments the program they start.
 test-tsan:
-	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUORVEX_TSAN=ON -DQUORVEX_NO_PIE=OFF -DQUORVEX_WERROR=ON -DQUORVEX_REQUIRE_GTEST=ON >/dev/null
+	cmake --preset tsan -B $(TSAN_BUILD) >/dev/null
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target quorvex-uci quorvex-tests
 	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) -L unit -R 'Uci|GuiReplay'
 
@@ -73,4 +76,4 @@ web:
 	JOBS=$(JOBS) bash web/build.sh $(WEB_BUILD)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TSAN_BUILD) build-fuzz $(WEB_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TSAN_BUILD) build-fuzz build-wasm $(WEB_BUILD)

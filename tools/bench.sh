@@ -18,7 +18,7 @@ build=${1:-"$root/build-bench"}
 tools="$build/quorvex-tools"
 
 if [ ! -x "$tools" ]; then
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUORVEX_TESTS=OFF >/dev/null
+  (cd "$root" && cmake --preset release -B "$build" -DQUORVEX_TESTS=OFF >/dev/null)
 fi
 # Always bring the tools up to date; cheap when nothing changed.
 cmake --build "$build" --target quorvex-tools -j "${JOBS:-6}" >/dev/null

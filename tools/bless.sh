@@ -18,7 +18,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-"$root/build"}
 cd "$root"
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --preset release -B "$build" >/dev/null
 cmake --build "$build" --target quorvex quorvex-tools -j "${JOBS:-6}" >/dev/null
 
 for input in tests/e2e/*.in; do
