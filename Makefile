@@ -2,7 +2,8 @@
 #   make run    build the optimised engine and start it
 #   make check  the edit-compile-test loop: the optimised build's unit tests and
 #               transcripts only, in seconds
-#   make test   the whole proof: the layout check, the optimised build (warnings
+#   make test   the whole proof: the format and lint checks (clang-format,
+#               prettier, ESLint, clang-tidy), the optimised build (warnings
 #               as errors, deep perft and script tests included), the sanitizer
 #               build, the UCI tests under ThreadSanitizer, and the fuzzers
 #   make install   install the optimised build under PREFIX (default /usr/local),
@@ -20,7 +21,7 @@ DESTDIR ?=
 # warnings as errors and insists on GoogleTest.
 TEST_OPTIONS = -DQUORVEX_WERROR=ON -DQUORVEX_REQUIRE_GTEST=ON
 
-.PHONY: all build run check test format-check test-release test-sanitize test-tsan fuzz install package web clean
+.PHONY: all build run check test format-check tidy test-release test-sanitize test-tsan fuzz install package web clean
 
 all: build
 
@@ -38,10 +39,16 @@ check:
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L unit
 
-test: format-check test-release test-sanitize test-tsan fuzz
+test: format-check tidy test-release test-sanitize test-tsan fuzz
 
+# clang-format 14 on the C++, prettier and ESLint on the JavaScript.
 format-check:
 	@tools/format_check.sh
+
+# clang-tidy 14 with .clang-tidy, on the release build's compilation database.
+tidy:
+	cmake --preset release -B $(BUILD) $(TEST_OPTIONS) >/dev/null
+	@JOBS=$(JOBS) tools/tidy.sh $(BUILD)
 
 test-release:
 	cmake --preset release -B $(BUILD) $(TEST_OPTIONS) >/dev/null

@@ -369,10 +369,10 @@ void restorePosition() {
 
 // Two squares and, for a promotion, its lowercase letter: the typed-move rule
 // alone would also take "e2e4x" or "i9a1" for some move or none.
-int isMoveText(std::string_view text) {
-  if (text.size() != 4 && text.size() != 5) return 0;
+bool isMoveText(std::string_view text) {
+  if (text.size() != 4 && text.size() != 5) return false;
   for (int i = 0; i < 4; i += 2) {
-    if (text[i] < 'a' || text[i] > 'h' || text[i + 1] < '1' || text[i + 1] > '8') return 0;
+    if (text[i] < 'a' || text[i] > 'h' || text[i + 1] < '1' || text[i + 1] > '8') return false;
   }
   return text.size() == 4 || std::string_view("nbrq").find(text[4]) != std::string_view::npos;
 }
@@ -488,7 +488,7 @@ int goKeywordIndex(std::string_view word) {
   return found == std::end(GO_KEYWORDS) ? -1 : static_cast<int>(found - std::begin(GO_KEYWORDS));
 }
 
-int isGoKeyword(std::string_view word) { return goKeywordIndex(word) >= 0; }
+bool isGoKeyword(std::string_view word) { return goKeywordIndex(word) >= 0; }
 
 // What a "go" line did wrong, each fault said once however often the line
 // repeats it: a keyword's fault the first time that keyword errs, an unknown
@@ -530,6 +530,40 @@ int takeNumber(const Words& words, std::size_t& at, int* value, GoComplaints& co
 
 // The arguments of "go"; one that is not understood is said and skipped, and
 // the think runs on the rest, for the interface waits for its bestmove.
+// Sets the limit that a numeric keyword of "go" names: a value below zero
+// reads 0, a depth is held to 1 ... FULL_DEPTH.
+void setNumericLimit(GoRequest& request, std::string_view word, int value) {
+  const int atLeastZero = std::max(value, 0);
+  if (word == "depth") request.depth = std::clamp(value, 1, FULL_DEPTH);
+  if (word == "movetime") request.moveTime = atLeastZero;
+  if (word == "wtime") request.clock[WHITE] = atLeastZero;
+  if (word == "btime") request.clock[BLACK] = atLeastZero;
+  if (word == "winc") request.increment[WHITE] = atLeastZero;
+  if (word == "binc") request.increment[BLACK] = atLeastZero;
+  if (word == "movestogo") request.movesToGo = atLeastZero;
+  if (word == "nodes") request.nodes = atLeastZero;
+}
+
+// The keywords of "go" that are read but not carried out, each said so:
+// returns false when words[at] is none of them; otherwise at is left on the
+// last word the keyword took.
+bool skipUnsupported(const Words& words, std::size_t& at, GoComplaints& complaints) {
+  const std::string_view word = words[at];
+  if (word == "ponder") {
+    complaints.aboutKeyword(word, "go: ponder is not supported; thinking on the position given");
+  } else if (word == "searchmoves") {
+    complaints.aboutKeyword(word, "go: searchmoves is not supported; all moves are searched");
+    while (at + 1 < words.size() && !isGoKeyword(words[at + 1])) ++at;
+  } else if (word == "mate") {
+    int value = 0;
+    if (takeNumber(words, at, &value, complaints))
+      complaints.aboutKeyword(word, "go: mate is not supported; ignored");
+  } else {
+    return false;
+  }
+  return true;
+}
+
 GoRequest readGoRequest(const Words& words) {
   GoRequest request;
   GoComplaints complaints;
@@ -538,26 +572,11 @@ GoRequest readGoRequest(const Words& words) {
     int value = 0;
     if (word == "infinite") {
       request.infinite = 1;
-    } else if (word == "ponder") {
-      complaints.aboutKeyword(word, "go: ponder is not supported; thinking on the position given");
-    } else if (word == "searchmoves") {
-      complaints.aboutKeyword(word, "go: searchmoves is not supported; all moves are searched");
-      while (at + 1 < words.size() && !isGoKeyword(words[at + 1])) ++at;
-    } else if (word == "mate") {
-      if (takeNumber(words, at, &value, complaints))
-        complaints.aboutKeyword(word, "go: mate is not supported; ignored");
-    } else if (isGoKeyword(word)) {
-      if (!takeNumber(words, at, &value, complaints)) continue;
-      if (word == "depth") request.depth = std::clamp(value, 1, FULL_DEPTH);
-      if (word == "movetime") request.moveTime = std::max(value, 0);
-      if (word == "wtime") request.clock[WHITE] = std::max(value, 0);
-      if (word == "btime") request.clock[BLACK] = std::max(value, 0);
-      if (word == "winc") request.increment[WHITE] = std::max(value, 0);
-      if (word == "binc") request.increment[BLACK] = std::max(value, 0);
-      if (word == "movestogo") request.movesToGo = std::max(value, 0);
-      if (word == "nodes") request.nodes = std::max(value, 0);
-    } else {
+    } else if (!isGoKeyword(word)) {
       complaints.aboutUnknownWord(word);
+    } else if (!skipUnsupported(words, at, complaints) &&
+               takeNumber(words, at, &value, complaints)) {
+      setNumericLimit(request, word, value);
     }
   }
   complaints.finish();
