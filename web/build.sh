@@ -19,8 +19,9 @@ if ! command -v node >/dev/null 2>&1; then
   echo "build-web: node not found (Debian: apt-get install nodejs npm)" >&2
   exit 1
 fi
-if [ ! -d "$source_dir/web/node_modules/cm-chessboard" ]; then
-  (cd "$source_dir/web" && npm ci)
+# The page's packages live in the npm workspace at the top of the tree.
+if [ ! -d "$source_dir/node_modules/cm-chessboard" ]; then
+  (cd "$source_dir" && npm ci)
 fi
 # Debian's emscripten runs its JavaScript tools with the node on PATH, which
 # finds Debian's own modules (acorn) only through NODE_PATH.
