@@ -14,10 +14,8 @@ namespace {
 // A UCI score: centipawns, or the distance to mate in moves, negative when
 // the side to move is the one being mated ("mate 0" at a mated root).
 void formatUciScore(char* text, std::size_t size, int score) {
-  if (score > MATE_FOUND)
-    std::snprintf(text, size, "mate %d", (MATE_SCORE - score + 1) / 2);
-  else if (score < -MATE_FOUND)
-    std::snprintf(text, size, "mate %d", -((MATE_SCORE + score) / 2));
+  if (isMateScore(score))
+    std::snprintf(text, size, "mate %d", mateInMoves(score));
   else
     std::snprintf(text, size, "cp %d", score);
 }

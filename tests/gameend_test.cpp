@@ -56,7 +56,12 @@ TEST_F(ReportGameEnd, PrintsTheLineOfTheFirstRowThatApplies) {
   for (const ReportCase& c : cases) {
     SCOPED_TRACE(c.name);
     loadPosition(c.fen);
-    EXPECT_EQ(reportOutput(), c.line);
+    GameEnd found = GameEnd::NONE;
+    EXPECT_EQ(captureStdout([&found] { found = reportGameEnd(); }), c.line);
+    // What it returns is what it printed, for a caller that shows no text.
+    const std::string line = gameEndLine(found);
+    EXPECT_EQ(found == GameEnd::NONE ? "" : line + "\n", c.line);
+    EXPECT_EQ(line.empty(), found == GameEnd::NONE);
   }
 }
 
