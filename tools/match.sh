@@ -65,7 +65,7 @@
 # time, say, on a busy machine). Each fault is described on standard error
 # with the lines of the log around it. Then come the statistics of the
 # finished pairs of games (two games of one opening, or two games in a row
-# without openings; see tools/pair_stats.awk): the number of pairs that scored
+# without openings; see tools/match/stats.py): the number of pairs that scored
 # 0, 1/2, 1, 3/2 and 2 points, Quorvex's Elo difference to its opponent with
 # the half width of its 95 % interval (for a match all but lost or won, where
 # that is "inf", the interval's two ends in brackets), and the likelihood that
@@ -105,6 +105,8 @@ fail_setup() {
   echo "match.sh: $*" >&2
   exit 2
 }
+# The judging and statistics in Python (tools/match/).
+match_tool() { PYTHONPATH="$scriptDir${PYTHONPATH:+:$PYTHONPATH}" python3 -m match "$@"; }
 is_count() { case "$1" in '' | *[!0-9]*) return 1 ;; *) return 0 ;; esac; }
 
 while [ $# -gt 0 ]; do
@@ -685,8 +687,9 @@ pair_scores() {
     { pair = int(($1 - 1) / 2); if (pair in first) { print first[pair], $2; delete first[pair] } else first[pair] = $2 }'
 }
 pair_statistics() {
-  pair_scores "$1" | awk -v elo0="${elo0:-}" -v elo1="${elo1:-}" -v alpha="$alpha" -v beta="$beta" \
-    -f "$scriptDir/pair_stats.awk"
+  local test=()
+  [ -z "${elo0:-}" ] || test=(--sprt "$elo0,$elo1" --alpha "$alpha" --beta "$beta")
+  pair_scores "$1" | match_tool stats "${test[@]}"
 }
 # The test's verdict on the games finished so far, taken from the PGN files
 # alone; Quorvex has White in the odd-numbered games of the match.

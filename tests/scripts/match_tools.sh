@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The parts of tools/match.sh that need no game: the committed openings and
 # their checker (quorvex-tools openings), the statistics of game pairs
-# (tools/pair_stats.awk), judging kept records and their clock use
+# (tools/match/stats.py), judging kept records and their clock use
 # (tools/clock_use.sh), and the refusal of bad input before any game.
 set -u
 . "$(dirname "$0")/lib/prerequisites.sh"
@@ -10,7 +10,6 @@ source_dir=${QUORVEX_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
 tools=${QUORVEX_TOOLS_BIN:-}
 engine=${QUORVEX_BIN:-}
 match="$source_dir/tools/match.sh"
-stats="$source_dir/tools/pair_stats.awk"
 if [ -z "$tools" ] || [ ! -x "$tools" ]; then
   echo "FAIL: no quorvex-tools program (QUORVEX_TOOLS_BIN='$tools')"
   exit 1
@@ -92,7 +91,7 @@ EOF
 repeat() { for ((i = 0; i < $1; i++)); do echo "$2"; done; }
 stats_case() {
   local name=$1 options=$2 expected=$3 got
-  got=$(awk $options -f "$stats")
+  got=$(PYTHONPATH="$source_dir/tools" python3 -m match stats $options)
   [ "$got" = "$expected" ] || fail "statistics, $name: wanted '$expected', got '$got'"
 }
 printf '1 0.5\n0.5 0.5\n1 1\n0 0.5\n' |
@@ -100,7 +99,7 @@ printf '1 0.5\n0.5 0.5\n1 1\n0 0.5\n' |
 printf '' | stats_case "no pairs" "" "pairs 0 pentanomial 0/0/0/0/0 elo n/a +- n/a los n/a"
 printf '1 0\n0 1\n0.5 0.5\n' |
   stats_case "even pairs" "" "pairs 3 pentanomial 0/0/3/0/0 elo 0.0 +- 0.0 los 50.0%"
-printf '1 1\n1 1\n' | stats_case "all won, too few to decide" "-v elo0=0 -v elo1=5" \
+printf '1 1\n1 1\n' | stats_case "all won, too few to decide" "--sprt 0,5" \
   "pairs 2 pentanomial 0/0/0/0/2 elo +inf +- n/a (-113.4, +inf) los 100.0% llr 0.71 (-2.94, 2.94) sprt continue"
 printf '0 0\n0.5 0\n' |
   stats_case "all but lost" "" "pairs 2 pentanomial 1/1/0/0/0 elo -338.0 +- inf (-854.1, 178.1) los 0.0%"
@@ -110,13 +109,13 @@ printf '0 0\n0.5 0\n' |
   stats_case "one draw in 200 games" "" "pairs 100 pentanomial 99/1/0/0/0 elo -1040.4 +- inf (-1536.1, -544.7) los 0.0%"
 repeat 3 "0 0" | stats_case "all lost" "" "pairs 3 pentanomial 3/0/0/0/0 elo -inf +- n/a (-inf, 42.9) los 0.0%"
 { repeat 70 "1 0.5"; repeat 100 "1 0"; repeat 30 "0 0.5"; } | stats_case "H1 accepted" \
-  "-v elo0=0 -v elo1=10" \
+  "--sprt 0,10" \
   "pairs 200 pentanomial 0/30/100/70/0 elo 34.9 +- 16.5 los 100.0% llr 4.28 (-2.94, 2.94) sprt H1"
 { repeat 30 "1 0.5"; repeat 100 "0.5 0.5"; repeat 70 "0 0.5"; } | stats_case "H0 accepted" \
-  "-v elo0=0 -v elo1=10" \
+  "--sprt 0,10" \
   "pairs 200 pentanomial 0/70/100/30/0 elo -34.9 +- 16.5 los 0.0% llr -5.72 (-2.94, 2.94) sprt H0"
 { repeat 30 "1 0.5"; repeat 40 "1 0"; repeat 30 "0 0.5"; } | stats_case "undecided, other rates" \
-  "-v elo0=0 -v elo1=10 -v alpha=0.1 -v beta=0.2" \
+  "--sprt 0,10 --alpha 0.1 --beta 0.2" \
   "pairs 100 pentanomial 0/30/40/30/0 elo 0.0 +- 26.4 los 50.0% llr -0.28 (-1.50, 2.08) sprt continue"
 
 # ---- judging kept records: pairs are counted over the whole match ----
