@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The parts of tools/match.sh that need no game: the committed openings and
-# their checker (quorvex-tools openings), the statistics of game pairs
+# The parts of tools/match.sh that need no game: the committed openings, the
+# PGN reader (tools/pgn_to_json.mjs) and the engine's check of the openings
+# (quorvex-tools openings), the statistics of game pairs
 # (tools/match/stats.py), judging kept records and their clock use
 # (tools/clock_use.sh), and the refusal of bad input before any game.
 set -u
@@ -14,6 +15,13 @@ if [ -z "$tools" ] || [ ! -x "$tools" ]; then
   echo "FAIL: no quorvex-tools program (QUORVEX_TOOLS_BIN='$tools')"
   exit 1
 fi
+# The PGN reader of the tools, and the judging and statistics in Python.
+require_commands "Debian packages nodejs, python3" node python3
+reader="$source_dir/tools/pgn_to_json.mjs"
+if ! node "$reader" /dev/null 2>/dev/null; then
+  echo "skipped: chess.js is not installed (npm ci --prefix tests/rules)"
+  exit 77
+fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorvex-match-tools.XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
@@ -24,8 +32,11 @@ fail() {
 }
 
 # ---- the committed suite: enough openings, each 4 to 10 plies, none twice ----
+# The PGN is read by chess.js (tools/pgn_to_json.mjs) and every move checked
+# again by the engine (quorvex-tools openings), as match.sh does.
 suite="$source_dir/tools/openings/balanced.pgn"
-if "$tools" openings <"$suite" >"$work/suite.tsv" 2>"$work/suite.err"; then
+if node "$reader" --lines "$suite" >"$work/suite.lines" 2>"$work/suite.err" &&
+  "$tools" openings "$work/suite.lines" >"$work/suite.tsv" 2>"$work/suite.err"; then
   count=$(wc -l <"$work/suite.tsv")
   [ "$count" -ge 50 ] || fail "the suite holds $count openings, fewer than 50"
   awk -F'\t' '$2 < 4 || $2 > 10 { print "FAIL: opening " $1 " (" $4 ") has " $2 " plies" }' \
@@ -36,12 +47,14 @@ else
   fail "the suite is refused: $(cat "$work/suite.err")"
 fi
 
-# ---- the checker: what it reads, and what it refuses ----
+# ---- PGN to checked openings: what the two read, and what they refuse ----
 # name | PGN text | expected output (the moves column) or "error: fragment"
 while IFS='|' read -r name pgn expected; do
   [ -n "$name" ] || continue
   printf '%b' "$pgn" >"$work/case.pgn"
-  "$tools" openings <"$work/case.pgn" >"$work/case.out" 2>"$work/case.err"
+  rm -f "$work/case.out"
+  node "$reader" --lines "$work/case.pgn" >"$work/case.lines" 2>"$work/case.err" &&
+    "$tools" openings "$work/case.lines" >"$work/case.out" 2>"$work/case.err"
   status=$?
   case "$expected" in
     error:*)
@@ -49,7 +62,7 @@ while IFS='|' read -r name pgn expected; do
       if [ $status -ne 1 ] || [ -s "$work/case.out" ] || [ "$(wc -l <"$work/case.err")" -ne 1 ] ||
         ! grep -q -F -- "$fragment" "$work/case.err"; then
         fail "openings, $name: wanted one line with '$fragment' and exit 1, got $status:" \
-          "$(cat "$work/case.err" "$work/case.out")"
+          "$(cat "$work/case.err" "$work/case.out" 2>/dev/null)"
       fi
       ;;
     *)
@@ -66,17 +79,64 @@ en passant|[Event "c"]\n\n1. e4 a6 2. e5 d5 3. exd6 *\n|e2e4 a7a6 e4e5 d7d5 e5d6
 promotion with capture|[Event "d"]\n\n1. h4 g5 2. hxg5 h6 3. gxh6 Bg7 4. hxg7 Nf6 5. gxh8=Q+ *\n|h2h4 g7g5 h4g5 h7h6 g5h6 f8g7 h6g7 g8f6 g7h8q
 two openings, named by Opening before Event|[Event "e"]\n[Opening "first"]\n\n1. e4 *\n\n[Event "second"]\n\n1. d4 *\n|e2e4/d2d4
 a knight named by its file|[Event "f"]\n\n1. Nf3 d5 2. d3 e6 3. Nbd2 *\n|g1f3 d7d5 d2d3 e7e6 b1d2
-a move that is not legal|[Event "g"]\n\n1. e4 e5 2. Ke3 *\n|error: ply 3: 'Ke3' is not a legal move
+escaped lines and a game without tags|% a note\n1. c4 e5 *\n|c2c4 e7e5
+a move that is not legal|[Event "g"]\n\n1. e4 e5 2. Ke3 *\n|error: game 1 (line 1, g), ply 3: 'Ke3' is not a legal move
 a move into check|[Event "h"]\n\n1. e4 d5 2. exd5 Qxd5 3. Nc3 Qe5+ 4. Nf3 *\n|error: ply 7: 'Nf3' is not a legal move
-a move that two knights can make|[Event "i"]\n\n1. Nf3 d5 2. d3 e6 3. Nd2 *\n|error: 'Nd2' is ambiguous
+a move that two knights can make|[Event "i"]\n\n1. Nf3 d5 2. d3 e6 3. Nd2 *\n|error: ply 5: 'Nd2' is not a legal move
 castling through a piece|[Event "j"]\n\n1. e4 e5 2. O-O *\n|error: 'O-O' is not a legal move
 not a move at all|[Event "k"]\n\n1. e4 e5 2. Zz9 *\n|error: 'Zz9' is not a move
-a promotion to a king|[Event "l"]\n\n1. h4 g5 2. hxg5 h6 3. gxh6 Bg7 4. hxg7 Nf6 5. gxh8=K *\n|error: is a bad promotion
-the second game at fault|[Event "m"]\n\n1. e4 *\n\n[Event "n"]\n\n1. e5 *\n|error: opening 2 (line 5, n), ply 1
-a game without moves|[Event "o"]\n[Result "*"]\n\n*\n|error: has no moves
-a comment left open|[Event "p"]\n\n1. e4 { and the rest\n[Event "q"]\n1. d4 *\n|e2e4
+a promotion to a king|[Event "l"]\n\n1. h4 g5 2. hxg5 h6 3. gxh6 Bg7 4. hxg7 Nf6 5. gxh8=K *\n|error: ply 9: 'gxh8=K' is not a legal move
+the second game at fault|[Event "m"]\n\n1. e4 *\n\n[Event "n"]\n\n1. e5 *\n|error: game 2 (line 5, n), ply 1
+a game without moves|[Event "o"]\n[Result "*"]\n\n*\n|error: opening 1 (o) has no moves
+a comment left open|[Event "p"]\n\n1. e4 { and the rest\n[Event "q"]\n1. d4 *\n|error: game 1 (line 1): a comment is left open
 an empty file||error: no openings in the input
 EOF
+
+# ---- the engine's own check of the moves in coordinates ----
+# Whatever reads the PGN, the engine must take every move: the lines below are
+# what a faulty reader could hand it.
+# name | lines | expected output (moves=name of each opening) or "error: fragment"
+while IFS='|' read -r name lines expected; do
+  [ -n "$name" ] || continue
+  printf '%b' "$lines" >"$work/case.lines"
+  "$tools" openings "$work/case.lines" >"$work/case.out" 2>"$work/case.err"
+  status=$?
+  case "$expected" in
+    error:*)
+      fragment=${expected#error: }
+      if [ $status -ne 1 ] || [ -s "$work/case.out" ] || [ "$(wc -l <"$work/case.err")" -ne 1 ] ||
+        ! grep -q -F -- "$fragment" "$work/case.err"; then
+        fail "openings (engine), $name: wanted one line with '$fragment' and exit 1, got $status:" \
+          "$(cat "$work/case.err" "$work/case.out")"
+      fi
+      ;;
+    *)
+      got=$(cut -f3,4 "$work/case.out" | tr '\t' '=' | paste -sd '/')
+      if [ $status -ne 0 ] || [ "$got" != "$expected" ]; then
+        fail "openings (engine), $name: wanted '$expected', got '$got' (exit $status)" \
+          "$(cat "$work/case.err")"
+      fi
+      ;;
+  esac
+done <<'EOF'
+names, a line without one|e2e4 e7e5\tOpen game\nd2d4\n|e2e4 e7e5=Open game/d2d4=
+castling and a promotion|e2e4 d7d5 e4d5 g8f6 d5d6 b8c6 d6c7 e7e6 c7d8n\tx\n|e2e4 d7d5 e4d5 g8f6 d5d6 b8c6 d6c7 e7e6 c7d8n=x
+a king's move too far|e2e4 e7e5 e1e3\tx\n|error: opening 1 (x), ply 3: 'e1e3' is not a legal move
+a move into check|e2e4 d7d5 e4d5 d8d5 b1c3 d5e5 g1f3\n|error: opening 1, ply 7: 'g1f3' is not a legal move
+castling through a piece|e2e4 e7e5 e1g1\n|error: ply 3: 'e1g1' is not a legal move
+a promotion without its letter|h2h4 g7g5 h4g5 h7h6 g5h6 f8g7 h6g7 g8f6 g7h8\n|error: ply 9: 'g7h8' is not a legal move
+an uppercase promotion letter|h2h4 g7g5 h4g5 h7h6 g5h6 f8g7 h6g7 g8f6 g7h8Q\n|error: ply 9: 'g7h8Q' is not a legal move
+the second opening at fault|e2e4\ne2e5\n|error: opening 2, ply 1: 'e2e5'
+an opening without moves|\tnothing\n|error: opening 1 (nothing) has no moves
+EOF
+"$tools" openings <"$work/suite.lines" | cmp -s - "$work/suite.tsv" ||
+  fail "openings: standard input and a file name read differently"
+for arguments in "$work/missing.lines" "$work/suite.lines $work/suite.lines"; do
+  "$tools" openings $arguments >"$work/case.out" 2>"$work/case.err"
+  status=$?
+  [ $status -eq 2 ] && [ ! -s "$work/case.out" ] && [ "$(wc -l <"$work/case.err")" -eq 1 ] ||
+    fail "openings $arguments: wanted one line and exit 2, got $status: $(cat "$work/case.err")"
+done
 
 # ---- statistics of game pairs, worked out by hand ----
 # Four pairs scoring 3/2, 1, 2 and 1/2 points: mean 0.625 a game, variance of
@@ -190,7 +250,7 @@ else
     fi
   done <<EOF
 --openings "$work/none.pgn"|no openings file
---openings "$work/illegal.pgn"|illegal.pgn: openings: opening 1 (line 1, x), ply 3: 'Ke3' is not a legal move
+--openings "$work/illegal.pgn"|illegal.pgn: game 1 (line 1, x), ply 3: 'Ke3' is not a legal move
 --openings-count 500|holds
 --engine "$work/silent"|does not start: it printed nothing
 --engine "$work/not-executable"|no engine program
