@@ -48,13 +48,14 @@ bool playExactMove(const char* word) {
 // name) and appends its output line. False after saying what is wrong.
 bool checkOpening(int number, char* moves, const char* name) {
   char label[NAME_LIMIT + 32];
-  std::snprintf(label, sizeof label, "opening %d%s%s%s", number, name[0] != '\0' ? " (" : "",
-                name, name[0] != '\0' ? ")" : "");
+  std::snprintf(label, sizeof label, "opening %d%s%s%s", number, name[0] != '\0' ? " (" : "", name,
+                name[0] != '\0' ? ")" : "");
   setupStartPosition();
   char text[LINE_LIMIT + 32];
   int length = 0;
   int plies = 0;
-  for (char* word = std::strtok(moves, " \r"); word != nullptr; word = std::strtok(nullptr, " \r")) {
+  for (char* word = std::strtok(moves, " \r"); word != nullptr;
+       word = std::strtok(nullptr, " \r")) {
     if (plies == PLY_LIMIT) {
       std::fprintf(stderr, "openings: %s is too long\n", label);
       return false;
@@ -64,7 +65,8 @@ bool checkOpening(int number, char* moves, const char* name) {
                    WORD_LIMIT, word);
       return false;
     }
-    length += std::snprintf(text + length, sizeof text - length, "%s%s", plies > 0 ? " " : "", word);
+    length +=
+        std::snprintf(text + length, sizeof text - length, "%s%s", plies > 0 ? " " : "", word);
     ++plies;
   }
   if (plies == 0) {

@@ -7,9 +7,10 @@
 // Without --lines, one JSON object a line for each game:
 //   {"game": 1, "line": 7, "tags": {"Event": "...", ...}, "moves": ["e2e4", ...],
 //    "comments": [{"ply": 2, "text": "+0.20/5 1.5"}, ...], "result": "1-0"}
-// moves in coordinates (lowercase promotion letter), the comments in order
-// with the ply they follow (0: before the first move), and the result from
-// the game's termination marker, else its Result tag. A game that cannot be
+// the tags as chess.js gives them (the seven of the roster always, "?" where
+// the game has none), moves in coordinates (lowercase promotion letter), the
+// comments in order with the ply they follow (0: before the first move), and
+// the result from the game's termination marker, else its Result tag. A game that cannot be
 // read gives {"game": N, "line": L, "error": "..."} instead, and the same on
 // standard error.
 //
@@ -19,12 +20,12 @@
 //
 // Exit status 0, 1 when a game could not be read, 2 when the file or chess.js
 // is missing. Comment-only lines starting with "%" are skipped.
-import fs from 'node:fs';
-import path from 'node:path';
-import { createRequire } from 'node:module';
-import { fileURLToPath } from 'node:url';
+import fs from "node:fs";
+import path from "node:path";
+import { createRequire } from "node:module";
+import { fileURLToPath } from "node:url";
 
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
 
 function fail(text, status) {
   process.stderr.write(`pgn_to_json: ${text}\n`);
@@ -35,14 +36,14 @@ function fail(text, status) {
 // copy does, and so does one hoisted to the top of an npm workspace, which
 // Node's lookup from either folder reaches.
 function loadChess() {
-  for (const folder of ['tests/rules', 'web']) {
+  for (const folder of ["tests/rules", "web"]) {
     try {
-      return createRequire(path.join(root, folder, 'package.json'))('chess.js').Chess;
+      return createRequire(path.join(root, folder, "package.json"))("chess.js").Chess;
     } catch {
       // not installed there
     }
   }
-  fail('chess.js is not installed (npm ci --prefix tests/rules)', 2);
+  fail("chess.js is not installed (npm install --prefix tests/rules)", 2);
   return null;
 }
 
@@ -53,9 +54,9 @@ export function splitGames(text) {
   const games = [];
   let current = null;
   text.split(/\r?\n/).forEach((line, index) => {
-    if (line.startsWith('%')) return;
+    if (line.startsWith("%")) return;
     const isTag = /^\s*\[/.test(line);
-    const isBlank = line.trim() === '';
+    const isBlank = line.trim() === "";
     if (current === null ? !isBlank : isTag && current.hasMoves) {
       current = { line: index + 1, lines: [], hasMoves: false };
       games.push(current);
@@ -64,19 +65,19 @@ export function splitGames(text) {
     current.lines.push(line);
     if (!isTag && !isBlank) current.hasMoves = true;
   });
-  return games.map((game) => ({ line: game.line, text: game.lines.join('\n') + '\n' }));
+  return games.map((game) => ({ line: game.line, text: game.lines.join("\n") + "\n" }));
 }
 
 // xboard writes a move's comment and then the game's end as a second comment
 // ({+99.99/1} {White mates}); chess.js takes one comment a move, so adjacent
 // comments are joined with a separator and split again after reading.
-const SEPARATOR = '\u001f';
+const SEPARATOR = "\u001f";
 const joinComments = (text) => text.replace(/\}(\s*)\{/g, SEPARATOR);
 const splitComment = (comment) =>
   comment
     .split(SEPARATOR)
     .map((part) => part.trim())
-    .filter((part) => part !== '');
+    .filter((part) => part !== "");
 
 // The word of the text at a position, for a reply that shows what was refused.
 function wordAt(text, offset) {
@@ -89,20 +90,20 @@ function wordAt(text, offset) {
 function syntaxProblem(text, error) {
   const offset = error.location?.start?.offset ?? text.length;
   const rest = text.slice(offset);
-  if (rest.startsWith('{') && !rest.includes('}')) return 'a comment is left open';
-  if (rest.trim() === '') return 'the text ends in the middle';
-  return `'${wordAt(text, offset).replaceAll(SEPARATOR, '} {')}' is not a move`;
+  if (rest.startsWith("{") && !rest.includes("}")) return "a comment is left open";
+  if (rest.trim() === "") return "the text ends in the middle";
+  return `'${wordAt(text, offset).replaceAll(SEPARATOR, "} {")}' is not a move`;
 }
 
-const known = (value) => value !== undefined && value !== null && value !== '?' && value !== '';
+const known = (value) => value !== undefined && value !== null && value !== "?" && value !== "";
 
 export function readGame(Chess, game, number) {
   const chess = new Chess();
   const text = joinComments(game.text);
   const label = () => {
     const tags = chess.getHeaders();
-    const name = known(tags.Opening) ? tags.Opening : known(tags.Event) ? tags.Event : '';
-    return `game ${number} (line ${game.line}${name ? `, ${name}` : ''})`;
+    const name = known(tags.Opening) ? tags.Opening : known(tags.Event) ? tags.Event : "";
+    return `game ${number} (line ${game.line}${name ? `, ${name}` : ""})`;
   };
   try {
     chess.loadPgn(text, { strict: true });
@@ -112,7 +113,7 @@ export function readGame(Chess, game, number) {
       const ply = chess.history().length + 1;
       return { error: `${label()}, ply ${ply}: '${invalid[1]}' is not a legal move` };
     }
-    if (error.name === 'peg$SyntaxError' || error.location)
+    if (error.name === "peg$SyntaxError" || error.location)
       return { error: `game ${number} (line ${game.line}): ${syntaxProblem(text, error)}` };
     return { error: `${label()}: ${error.message}` };
   }
@@ -133,10 +134,10 @@ export function readGame(Chess, game, number) {
     game: number,
     line: game.line,
     tags,
-    moves: history.map((move) => move.from + move.to + (move.promotion ?? '')),
+    moves: history.map((move) => move.from + move.to + (move.promotion ?? "")),
     comments,
-    result: tags.Result ?? '*',
-    name: known(tags.Opening) ? tags.Opening : known(tags.Event) ? tags.Event : '',
+    result: tags.Result ?? "*",
+    name: known(tags.Opening) ? tags.Opening : known(tags.Event) ? tags.Event : "",
   };
 }
 
@@ -144,17 +145,18 @@ function main(argv) {
   let lines = false;
   let file = null;
   for (const argument of argv) {
-    if (argument === '--lines') lines = true;
-    else if (argument.startsWith('-') && argument !== '-')
+    if (argument === "--lines") lines = true;
+    else if (argument.startsWith("-") && argument !== "-")
       fail(`unknown option '${argument}' (usage: pgn_to_json.mjs [--lines] [FILE])`, 2);
     else if (file === null) file = argument;
-    else fail('one file at most (usage: pgn_to_json.mjs [--lines] [FILE])', 2);
+    else fail("one file at most (usage: pgn_to_json.mjs [--lines] [FILE])", 2);
   }
   let text;
   try {
-    text = fs.readFileSync(file === null || file === '-' ? 0 : file, 'utf8');
+    text = fs.readFileSync(file === null || file === "-" ? 0 : file, "utf8");
   } catch (error) {
-    fail(`cannot read '${file ?? 'standard input'}': ${error.code ?? error.message}`, 2);
+    const why = error.code === "ENOENT" ? "no such file" : (error.code ?? error.message);
+    fail(`cannot read '${file ?? "standard input"}': ${why}`, 2);
   }
   const Chess = loadChess();
   const out = [];
@@ -168,13 +170,13 @@ function main(argv) {
       if (!lines) out.push(JSON.stringify({ game: index + 1, line: game.line, error: read.error }));
       return;
     }
-    if (lines) out.push(`${read.moves.join(' ')}\t${read.name.replaceAll('\t', ' ')}`);
+    if (lines) out.push(`${read.moves.join(" ")}\t${read.name.replaceAll("\t", " ")}`);
     else {
       delete read.name;
       out.push(JSON.stringify(read));
     }
   });
-  if (status === 0 || !lines) process.stdout.write(out.map((line) => `${line}\n`).join(''));
+  if (status === 0 || !lines) process.stdout.write(out.map((line) => `${line}\n`).join(""));
   process.exitCode = status;
 }
 

@@ -15,13 +15,8 @@ if [ -z "$tools" ] || [ ! -x "$tools" ]; then
   echo "FAIL: no quorvex-tools program (QUORVEX_TOOLS_BIN='$tools')"
   exit 1
 fi
-# The PGN reader of the tools, and the judging and statistics in Python.
-require_commands "Debian packages nodejs, python3" node python3
+require_pgn_reader "$source_dir"
 reader="$source_dir/tools/pgn_to_json.mjs"
-if ! node "$reader" /dev/null 2>/dev/null; then
-  echo "skipped: chess.js is not installed (npm ci --prefix tests/rules)"
-  exit 77
-fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorvex-match-tools.XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
