@@ -173,6 +173,12 @@ repeat 3 "0 0" | stats_case "all lost" "" "pairs 3 pentanomial 3/0/0/0/0 elo -in
   "--sprt 0,10 --alpha 0.1 --beta 0.2" \
   "pairs 100 pentanomial 0/30/40/30/0 elo 0.0 +- 26.4 los 50.0% llr -0.28 (-1.50, 2.08) sprt continue"
 
+# ---- the Python modules' own tests: the pair statistics' API, xboard's log ----
+if ! PYTHONPATH="$source_dir/tools" python3 "$source_dir/tests/scripts/match_tools_test.py" -q \
+  >"$work/unittest.out" 2>&1; then
+  fail "tools/match/ unit tests: $(cat "$work/unittest.out")"
+fi
+
 # ---- judging kept records: pairs are counted over the whole match ----
 # Two jobs of two games each; the last game has no result, so its pair does
 # not count, and the other pair scored 3/2 for Quorvex.
