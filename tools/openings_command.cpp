@@ -24,10 +24,11 @@ constexpr int WORD_LIMIT = 16;
 constexpr int NAME_LIMIT = 128;
 // An opening longer than this could not be played within the undo stack.
 constexpr int PLY_LIMIT = UNDO_STACK_SIZE - 1;
-constexpr int LINE_LIMIT = PLY_LIMIT * 6 + NAME_LIMIT + 2;
+constexpr int LINE_LIMIT = PLY_LIMIT * 6;
+constexpr int FILE_LIMIT = 1 << 20;
 constexpr int OUTPUT_LIMIT = 1 << 20;
 
-char line[LINE_LIMIT + 2];
+char text[FILE_LIMIT + 1];
 char output[OUTPUT_LIMIT];
 int outputLength = 0;
 
@@ -51,7 +52,7 @@ bool checkOpening(int number, char* moves, const char* name) {
   std::snprintf(label, sizeof label, "opening %d%s%s%s", number, name[0] != '\0' ? " (" : "", name,
                 name[0] != '\0' ? ")" : "");
   setupStartPosition();
-  char text[LINE_LIMIT + 32];
+  char played[LINE_LIMIT];
   int length = 0;
   int plies = 0;
   for (char* word = std::strtok(moves, " \r"); word != nullptr;
@@ -66,7 +67,7 @@ bool checkOpening(int number, char* moves, const char* name) {
       return false;
     }
     length +=
-        std::snprintf(text + length, sizeof text - length, "%s%s", plies > 0 ? " " : "", word);
+        std::snprintf(played + length, sizeof played - length, "%s%s", plies > 0 ? " " : "", word);
     ++plies;
   }
   if (plies == 0) {
@@ -74,7 +75,7 @@ bool checkOpening(int number, char* moves, const char* name) {
     return false;
   }
   const int size = std::snprintf(output + outputLength, OUTPUT_LIMIT - outputLength,
-                                 "%d\t%d\t%s\t%s\n", number, plies, text, name);
+                                 "%d\t%d\t%s\t%s\n", number, plies, played, name);
   if (size >= OUTPUT_LIMIT - outputLength) {
     std::fprintf(stderr, "openings: too many openings\n");
     return false;
@@ -83,17 +84,37 @@ bool checkOpening(int number, char* moves, const char* name) {
   return true;
 }
 
+// Reads the whole input into `text`; false after saying why it cannot be
+// checked.
+bool readInput(std::FILE* input, int* size) {
+  *size = static_cast<int>(std::fread(text, 1, FILE_LIMIT + 1, input));
+  if (*size > FILE_LIMIT) {
+    std::fprintf(stderr, "openings: larger than %d bytes\n", FILE_LIMIT);
+    return false;
+  }
+  text[*size] = '\0';
+  // Lines are read up to a NUL byte, which would silently lose the rest of
+  // the opening and every one after it: a file holding one is no text.
+  if (const char* nul = static_cast<const char*>(std::memchr(text, '\0', *size))) {
+    int line = 1;
+    for (const char* c = text; c < nul; ++c) line += *c == '\n';
+    std::fprintf(stderr, "openings: line %d: a NUL byte; not a text file\n", line);
+    return false;
+  }
+  return true;
+}
+
 int checkOpenings(std::FILE* input) {
+  int size = 0;
+  if (!readInput(input, &size)) return 1;
   int number = 0;
-  while (std::fgets(line, sizeof line, input) != nullptr) {
+  for (char* line = text; line < text + size;) {
+    char* next = std::strchr(line, '\n');
+    if (next != nullptr)
+      *next++ = '\0';
+    else
+      next = text + size;
     ++number;
-    char* end = std::strchr(line, '\n');
-    if (end == nullptr && !std::feof(input)) {
-      std::fprintf(stderr, "openings: opening %d: a line longer than %d bytes\n", number,
-                   LINE_LIMIT);
-      return 1;
-    }
-    if (end != nullptr) *end = '\0';
     char* tab = std::strchr(line, '\t');
     const char* name = "";
     if (tab != nullptr) {
@@ -106,6 +127,7 @@ int checkOpenings(std::FILE* input) {
       return 1;
     }
     if (!checkOpening(number, line, name)) return 1;
+    line = next;
   }
   if (number == 0) {
     std::fprintf(stderr, "openings: no openings in the input\n");

@@ -158,6 +158,12 @@ function main(argv) {
     const why = error.code === "ENOENT" ? "no such file" : (error.code ?? error.message);
     fail(`cannot read '${file ?? "standard input"}': ${why}`, 2);
   }
+  // A NUL byte is no part of a text, and would reach chess.js as a move.
+  const nul = text.indexOf("\0");
+  if (nul >= 0) {
+    const line = text.slice(0, nul).split("\n").length;
+    fail(`line ${line}: a NUL byte; not a PGN text file`, 1);
+  }
   const Chess = loadChess();
   const out = [];
   let status = 0;

@@ -85,6 +85,7 @@ the second game at fault|[Event "m"]\n\n1. e4 *\n\n[Event "n"]\n\n1. e5 *\n|erro
 a game without moves|[Event "o"]\n[Result "*"]\n\n*\n|error: opening 1 (o) has no moves
 a comment left open|[Event "p"]\n\n1. e4 { and the rest\n[Event "q"]\n1. d4 *\n|error: game 1 (line 1): a comment is left open
 an empty file||error: no openings in the input
+a NUL byte before the second opening|[Event "r"]\n\n1. e4 *\n\0\n[Event "s"]\n\n1. d4 *\n|error: line 4: a NUL byte
 EOF
 
 # ---- the engine's own check of the moves in coordinates ----
@@ -123,6 +124,7 @@ a promotion without its letter|h2h4 g7g5 h4g5 h7h6 g5h6 f8g7 h6g7 g8f6 g7h8\n|er
 an uppercase promotion letter|h2h4 g7g5 h4g5 h7h6 g5h6 f8g7 h6g7 g8f6 g7h8Q\n|error: ply 9: 'g7h8Q' is not a legal move
 the second opening at fault|e2e4\ne2e5\n|error: opening 2, ply 1: 'e2e5'
 an opening without moves|\tnothing\n|error: opening 1 (nothing) has no moves
+a NUL byte|e2e4\n\0\nd2d4\n|error: line 2: a NUL byte
 EOF
 "$tools" openings <"$work/suite.lines" | cmp -s - "$work/suite.tsv" ||
   fail "openings: standard input and a file name read differently"
