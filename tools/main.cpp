@@ -20,7 +20,7 @@ const Command commands[] = {
     {"eval", runEvalCommand, "eval [FEN]"},
     {"search", runSearchCommand, "search DEPTH [FEN]"},
     {"bench", runBenchCommand, "bench [DEPTH]"},
-    {"openings", runOpeningsCommand, "openings < FILE"},
+    {"openings", runOpeningsCommand, "openings [FILE]"},
 };
 
 int usage() {
