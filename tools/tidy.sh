@@ -5,8 +5,6 @@
 # so and skips: other major versions hold other checks.
 #
 # Usage: tools/tidy.sh [BUILD_DIR]   (default: build; configured when needed)
-# tools/openings_command.cpp is left out for now: its reader is being
-# rewritten around a PGN library.
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -34,8 +32,7 @@ if [ ! -f "$build/compile_commands.json" ]; then
   cmake --preset release -B "$build" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 fi
 
-files=$(sed -n 's/^ *"file": "\(.*\)",*$/\1/p' "$build/compile_commands.json" |
-  grep -v '/tools/openings_command\.cpp$' | sort -u)
+files=$(sed -n 's/^ *"file": "\(.*\)",*$/\1/p' "$build/compile_commands.json" | sort -u)
 if [ -z "$files" ]; then
   echo "tidy: FAILED: no files in $build/compile_commands.json"
   exit 1
