@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "board/move.h"
 #include "frontend/output.h"
@@ -46,3 +47,15 @@ void printInfoLine(const IterationReport& report) {
 // The unfinished iteration's line has the same form, its score marked as the
 // lower bound it is.
 const SearchReporter uciInfoReporter = {nullptr, printInfoLine, printInfoLine};
+
+void sendLine(std::string_view text) {
+  std::string line(text);
+  line += '\n';
+  writeOutput(line.data(), line.size());
+}
+
+void sendInfo(std::string_view text) {
+  std::string line("info string ");
+  line += text;
+  sendLine(line);
+}
