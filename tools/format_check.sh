@@ -14,24 +14,12 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 status=0
+label=format
+. tools/lib/clang14.sh
 
 check_cpp() {
-  formatter=""
-  for candidate in clang-format-14 clang-format; do
-    if command -v "$candidate" >/dev/null 2>&1; then
-      formatter=$candidate
-      break
-    fi
-  done
-  if [ -z "$formatter" ]; then
-    echo "format: SKIPPED: clang-format is not installed (Debian: clang-format-14)"
-    return 0
-  fi
-  major=$("$formatter" --version | sed -n 's/.*version \([0-9]*\).*/\1/p')
-  if [ "$major" != 14 ]; then
-    echo "format: SKIPPED: $formatter is version ${major:-unknown}; the tree is laid out by version 14 (Debian: clang-format-14)"
-    return 0
-  fi
+  clang14 clang-format || return 0
+  formatter=$tool
 
   if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
     files=$(git ls-files '*.cpp' '*.h')

@@ -11,22 +11,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-"$root/build"}
 cd "$root"
 
-tidy=""
-for candidate in clang-tidy-14 clang-tidy; do
-  if command -v "$candidate" >/dev/null 2>&1; then
-    tidy=$candidate
-    break
-  fi
-done
-if [ -z "$tidy" ]; then
-  echo "tidy: SKIPPED: clang-tidy is not installed (Debian: clang-tidy-14)"
-  exit 0
-fi
-major=$("$tidy" --version | sed -n 's/.*version \([0-9]*\).*/\1/p')
-if [ "$major" != 14 ]; then
-  echo "tidy: SKIPPED: $tidy is version ${major:-unknown}; the checks are those of version 14"
-  exit 0
-fi
+label=tidy
+. tools/lib/clang14.sh
+clang14 clang-tidy || exit 0
+tidy=$tool
 
 if [ ! -f "$build/compile_commands.json" ]; then
   cmake --preset release -B "$build" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
