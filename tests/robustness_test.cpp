@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -281,6 +282,35 @@ TEST_F(XboardEndOfInput, InTheMiddleOfALine) {
     EXPECT_EQ(run.status, 0) << input;
     EXPECT_EQ(run.output, banner() + PROMPT + "\n") << input;
   }
+}
+
+// An interface that has died reads nothing: with SIGPIPE ignored, as some
+// launchers leave it, the program's first write fails, and it ends there
+// instead of waiting on, or thinking, for no one. Its input stays open.
+TEST(DeadInterface, EndsTheProgramAtItsNextWrite) {
+  std::signal(SIGPIPE, SIG_IGN);
+  int toProgram[2];
+  int fromProgram[2];
+  ASSERT_EQ(pipe(toProgram), 0);
+  ASSERT_EQ(pipe(fromProgram), 0);
+  const pid_t pid = startProgram(QUORVEX_BIN, {}, toProgram[0], fromProgram[1],
+                                 {toProgram[0], toProgram[1], fromProgram[0], fromProgram[1]});
+  ASSERT_GT(pid, 0);
+  close(toProgram[0]);
+  close(fromProgram[1]);
+  close(fromProgram[0]);
+  const std::string input = "st 30\ngo\n";
+  ASSERT_EQ(write(toProgram[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+  int status = -1;
+  for (int waited = 0; waited < HANG_BOUND_MS && waitpid(pid, &status, WNOHANG) == 0; waited += 10)
+    usleep(10000);
+  close(toProgram[1]);
+  if (!WIFEXITED(status)) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    FAIL() << "the program went on with nobody reading";
+  }
+  EXPECT_EQ(WEXITSTATUS(status), 1);
 }
 
 // ---------------------------------------------------------------------------
