@@ -73,12 +73,48 @@ int readLineBounded(std::size_t* length) {
   return LINE_COMMAND;
 }
 
+// Hands one line that is not "quit" to the main thread, under inputLock:
+// "isready" is answered at once during a think, "stop" reaches into it, and a
+// line past the queue's bound is dropped.
+void queueLine(std::string_view line, std::string_view word, int kind) {
+  if (word == "isready") {
+    if (thinkRunning) {
+      sendLine("readyok");
+      return;
+    }
+    kind = LINE_READY;
+    ++queuedReadies;
+  } else if (word == "stop") {
+    // A stop past the bound is not queued, but it still ends the think.
+    stopRequested.store(1);
+  }
+  const std::size_t bytes = line.size() + LINE_OVERHEAD_BYTES;
+  if (queuedBytes + bytes > MAX_QUEUED_BYTES) {
+    // An interface waiting for readyok would wait for ever.
+    if (kind == LINE_READY) {
+      --queuedReadies;
+      sendLine("readyok");
+    }
+    if (!droppingLines)
+      sendInfo("too much input is waiting to be carried out; lines are dropped until it is");
+    droppingLines = 1;
+    return;
+  }
+  if (word == "stop") {
+    kind = LINE_STOP;
+    ++queuedStops;
+  }
+  queuedBytes += bytes;
+  pendingLines.push_back(PendingLine{std::string(line), ++linesRead, kind});
+  inputArrived.notify_one();
+}
+
 // The input thread: reads until "quit" or the end of input. Only "stop" and
 // "quit" reach into a running think, through stopRequested.
 void readInput() {
   for (;;) {
     std::size_t length = 0;
-    int kind = readLineBounded(&length);
+    const int kind = readLineBounded(&length);
     if (kind == LINE_END) break;
     // Of a line refused for its length only the first word is kept, and only
     // to tell whether it was meant to set the position; it is not obeyed.
@@ -93,36 +129,7 @@ void readInput() {
       inputArrived.notify_one();
       return;
     }
-    if (word == "isready") {
-      if (thinkRunning) {
-        sendLine("readyok");
-        continue;
-      }
-      kind = LINE_READY;
-      ++queuedReadies;
-    } else if (word == "stop") {
-      // A stop past the bound is not queued, but it still ends the think.
-      stopRequested.store(1);
-    }
-    const std::size_t bytes = line.size() + LINE_OVERHEAD_BYTES;
-    if (queuedBytes + bytes > MAX_QUEUED_BYTES) {
-      // An interface waiting for readyok would wait for ever.
-      if (kind == LINE_READY) {
-        --queuedReadies;
-        sendLine("readyok");
-      }
-      if (!droppingLines)
-        sendInfo("too much input is waiting to be carried out; lines are dropped until it is");
-      droppingLines = 1;
-      continue;
-    }
-    if (word == "stop") {
-      kind = LINE_STOP;
-      ++queuedStops;
-    }
-    queuedBytes += bytes;
-    pendingLines.push_back(PendingLine{std::string(line), ++linesRead, kind});
-    inputArrived.notify_one();
+    queueLine(line, word, kind);
   }
   std::lock_guard<std::mutex> guard(inputLock);
   inputEnded = 1;
