@@ -268,6 +268,8 @@ int runOpeningsCommand(int argc, char**) {
     std::fprintf(stderr, "usage: quorvex-tools openings < FILE\n");
     return 2;
   }
+  // A fuzzer runs the command many times in one process.
+  outputLength = 0;
   int size = 0;
   for (int c; size <= FILE_LIMIT && (c = getc(stdin)) != EOF;) text[size++] = static_cast<char>(c);
   if (size > FILE_LIMIT) {
