@@ -74,6 +74,42 @@ int readPlacement(std::string_view field, FenPosition& pos, char* message, int s
   return 1;
 }
 
+// Material no game can reach: more than 16 pieces or 8 pawns a side, or more
+// pieces beyond the initial set than promotions of the missing pawns explain.
+// Besides being impossible, such a position could have more moves than any
+// buffer sized for the legal maximum holds.
+int checkMaterial(const FenPosition& pos, char* message, int size) {
+  static constexpr int initialCount[6] = {8, 2, 2, 2, 1, 1};
+  for (int side = WHITE; side <= BLACK; ++side) {
+    int count[6] = {0, 0, 0, 0, 0, 0};
+    for (int sq = 0; sq < 64; ++sq)
+      if (pos.color[sq] == side) ++count[pos.piece[sq]];
+    int pieces = 0;
+    int promoted = 0;
+    for (int piece = PAWN; piece <= KING; ++piece) {
+      pieces += count[piece];
+      if (piece != PAWN && count[piece] > initialCount[piece])
+        promoted += count[piece] - initialCount[piece];
+    }
+    const char* name = side == WHITE ? "White" : "Black";
+    char text[96];
+    if (pieces > 16) {
+      std::snprintf(text, sizeof text, "placement: %s has more than 16 pieces", name);
+      return fail(message, size, text);
+    }
+    if (count[PAWN] > 8) {
+      std::snprintf(text, sizeof text, "placement: %s has more than 8 pawns", name);
+      return fail(message, size, text);
+    }
+    if (promoted > 8 - count[PAWN]) {
+      std::snprintf(text, sizeof text,
+                    "placement: %s has more promoted pieces than its missing pawns allow", name);
+      return fail(message, size, text);
+    }
+  }
+  return 1;
+}
+
 int readCastling(std::string_view field, FenPosition& pos, char* message, int size) {
   pos.rights = 0;
   if (field == "-") return 1;
@@ -138,6 +174,7 @@ int setPositionFromFen(const char* fen, char* message, int messageSize) {
 
   FenPosition pos;
   if (!readPlacement(fields[0], pos, message, messageSize)) return 0;
+  if (!checkMaterial(pos, message, messageSize)) return 0;
   if (fields[1] == "w")
     pos.side = WHITE;
   else if (fields[1] == "b")
@@ -148,9 +185,11 @@ int setPositionFromFen(const char* fen, char* message, int messageSize) {
   if (!readEnPassant(fields[3], pos, message, messageSize)) return 0;
   if (!readCount(fields[4], 0, &pos.halfmoves))
     return fail(message, messageSize, "halfmove clock: not a number from 0 to 9999");
+  // A fullmove number of 0, which common tools write, reads as 1; the number
+  // is checked but not kept.
   int fullmoves = 0;
-  if (!readCount(fields[5], 1, &fullmoves))
-    return fail(message, messageSize, "fullmove number: not a number from 1 to 9999");
+  if (!readCount(fields[5], 0, &fullmoves))
+    return fail(message, messageSize, "fullmove number: not a number from 0 to 9999");
 
   // The check test reads the engine's board, so try the new one and put the
   // old one back when the side not to move turns out to be in check.

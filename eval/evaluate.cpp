@@ -1,5 +1,7 @@
 #include "eval/evaluate.h"
 
+#include <algorithm>
+
 #include "board/position.h"
 
 namespace {
@@ -114,8 +116,13 @@ int pieceMaterial[2];
 
 // Row of each side's least advanced pawn per file, padded by one file on each
 // side so that a- and h-pawns look at a neighbour that never holds a pawn. A
-// file without a pawn of the side holds the row that reads as 0 for it.
-int rearPawnRow[2][10];
+// file without a pawn of the side holds the row that reads as 0 for it. No
+// pawn ever stands on the two padding files, so they keep these values for
+// good and only the eight real files are reset for each call.
+int rearPawnRow[2][10] = {
+    {frontRow<WHITE>(0), 0, 0, 0, 0, 0, 0, 0, 0, frontRow<WHITE>(0)},
+    {frontRow<BLACK>(0), 0, 0, 0, 0, 0, 0, 0, 0, frontRow<BLACK>(0)},
+};
 
 // A rook wants a file free of its own pawns, more so when the enemy's are gone
 // too, and the rank where the enemy pawns start.
@@ -254,7 +261,7 @@ int sideTotal(const SideTally& tally) {
 // piece whose term depends on it.
 int evaluatePosition() {
   // 1. Every file starts without pawns: row 0 for White, 7 for Black.
-  for (int file = 0; file < 10; ++file) {
+  for (int file = 1; file <= 8; ++file) {
     rearPawnRow[WHITE][file] = frontRow<WHITE>(0);
     rearPawnRow[BLACK][file] = frontRow<BLACK>(0);
   }
@@ -279,5 +286,11 @@ int evaluatePosition() {
   // 3. The second pass, then the difference from the side to move's view.
   const int whiteTotal = sideTotal<WHITE>(white);
   const int blackTotal = sideTotal<BLACK>(black);
-  return sideToMove == WHITE ? whiteTotal - blackTotal : blackTotal - whiteTotal;
+  const int score = sideToMove == WHITE ? whiteTotal - blackTotal : blackTotal - whiteTotal;
+
+  // 4. Bounded well inside the mate range, which a lead of nine queens would
+  // otherwise reach: the search would read it as a mate.
+  // One unsigned comparison tells a score in range, the common case.
+  if (static_cast<unsigned>(score + STATIC_SCORE_LIMIT) <= 2u * STATIC_SCORE_LIMIT) return score;
+  return score > 0 ? STATIC_SCORE_LIMIT : -STATIC_SCORE_LIMIT;
 }

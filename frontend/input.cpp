@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "frontend/output.h"
+
 namespace {
 
 constexpr std::int64_t INT32_LOW = -2147483647LL - 1;
@@ -65,7 +67,7 @@ int parseInteger(const char* text, int* value) {
 }  // namespace
 
 int readToken(char* buffer, int size) {
-  std::fflush(stdout);
+  flushOutput();
   int c = skipBlanks();
   if (c == EOF) return 0;
   int length = 0;
@@ -79,7 +81,7 @@ int readToken(char* buffer, int size) {
 }
 
 int readInteger(int* value) {
-  std::fflush(stdout);
+  flushOutput();
   int c = skipBlanks();
   int negative = 0;
   if (c == '+' || c == '-') {
@@ -98,7 +100,7 @@ int readInteger(int* value) {
 }
 
 int readLine(char* buffer, int size) {
-  std::fflush(stdout);
+  flushOutput();
   return std::fgets(buffer, size, stdin) != nullptr;
 }
 

@@ -9,8 +9,9 @@
 //   position startpos [moves M ...]
 //   position fen FEN [moves M ...]
 //                the position, then the moves in coordinates with lowercase
-//                promotion letters; a refused FEN or a refused move keeps
-//                the previous position whole. A game of any length is taken:
+//                promotion letters. A refused FEN or a refused move leaves no
+//                position: until a good "position" or "ucinewgame" comes,
+//                "go" says why and answers "bestmove 0000". A game of any length is taken:
 //                the record keeps only what can still repeat, and says so
 //                when even that is too long for it
 //   go ...       one think: an "info depth ..." line per completed iteration,
@@ -28,12 +29,16 @@
 //                once still are (uci, isready, position, ...), while a "go"
 //                is not begun
 //   setoption, debug, register, ponderhit and anything else
-//                "info string ..." saying what was not understood
+//                "info string ..." saying what was not understood; a line
+//                says each fault once
 //
 // The end of input ends the program once the current think is over; it ends a
 // "go infinite" at once. A line that names nothing is skipped; a line longer
-// than MAX_LINE_BYTES is refused whole with one "info string". A word echoed
-// back shows only printable text, cut at MAX_ECHO_BYTES.
+// than MAX_LINE_BYTES is refused whole with one "info string". Lines waiting
+// to be carried out hold at most MAX_QUEUED_BYTES; beyond that they are
+// dropped, with one "info string". A word echoed back shows only printable
+// text, cut at MAX_ECHO_BYTES. A write to standard output that fails ends the
+// program at once: nobody is listening any more.
 #include "frontend/uci.h"
 
 #include <algorithm>
@@ -41,6 +46,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <iostream>
@@ -57,6 +63,7 @@
 #include "board/position.h"
 #include "frontend/engine_turn.h"
 #include "frontend/notation.h"
+#include "frontend/output.h"
 #include "frontend/uci_info.h"
 #include "frontend/uci_time.h"
 #include "search/driver.h"
@@ -73,6 +80,11 @@ constexpr std::int64_t NO_NODE_LIMIT = std::numeric_limits<std::int64_t>::max();
 constexpr std::size_t MAX_LINE_BYTES = 1 << 20;
 // Of a word that is echoed back, at most this many bytes are shown.
 constexpr std::size_t MAX_ECHO_BYTES = 64;
+// The most the lines waiting for the main thread may hold, each counted with
+// its bookkeeping: an interface sends a few short lines a move, and a flood
+// sent during a long think must not take the machine's memory.
+constexpr std::size_t MAX_QUEUED_BYTES = std::size_t{4} << 20;
+constexpr std::size_t LINE_OVERHEAD_BYTES = 64;
 
 // What the reader learnt of a line; the main thread acts on the rest.
 constexpr int LINE_END = -1;  // the input has ended
@@ -102,7 +114,9 @@ int queuedReadies = 0;                   // "isready" lines in the queue not ans
 int quitRead = 0;                        // "quit" came: no "go" queued before it is begun
 int inputEnded = 0;                      // standard input has reached its end
 int thinkRunning = 0;                    // a think is on, so the input thread answers "isready"
-int thinkIsInfinite = 0;  // the think waits for "stop"; the end of input stops it too
+int thinkIsInfinite = 0;      // the think waits for "stop"; the end of input stops it too
+std::size_t queuedBytes = 0;  // what pendingLines holds, by MAX_QUEUED_BYTES's count
+int droppingLines = 0;        // the queue overflowed and has not emptied since
 
 // The reader's line, read into a fixed buffer so that no line can take more
 // memory than the bound; one byte more tells a line at the bound from a longer one.
@@ -134,8 +148,7 @@ std::string_view firstWord(std::string_view line) {
 void sendLine(std::string_view text) {
   std::string line(text);
   line += '\n';
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  std::fflush(stdout);
+  writeOutput(line.data(), line.size());
 }
 
 void sendInfo(std::string_view text) {
@@ -190,9 +203,12 @@ void readInput() {
     std::size_t length = 0;
     int kind = readLineBounded(&length);
     if (kind == LINE_END) break;
-    std::string_view line(lineBuffer, kind == LINE_TOO_LONG ? 0 : length);
+    // Of a line refused for its length only the first word is kept, and only
+    // to tell whether it was meant to set the position; it is not obeyed.
+    std::string_view line(lineBuffer, length);
+    if (kind == LINE_TOO_LONG) line = firstWord(std::string_view(lineBuffer, MAX_ECHO_BYTES));
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    const std::string_view word = firstWord(line);
+    const std::string_view word = kind == LINE_TOO_LONG ? std::string_view() : firstWord(line);
     std::lock_guard<std::mutex> guard(inputLock);
     if (word == "quit") {
       quitRead = 1;
@@ -208,10 +224,26 @@ void readInput() {
       kind = LINE_READY;
       ++queuedReadies;
     } else if (word == "stop") {
-      kind = LINE_STOP;
-      ++queuedStops;
+      // A stop past the bound is not queued, but it still ends the think.
       stopRequested.store(1);
     }
+    const std::size_t bytes = line.size() + LINE_OVERHEAD_BYTES;
+    if (queuedBytes + bytes > MAX_QUEUED_BYTES) {
+      // An interface waiting for readyok would wait for ever.
+      if (kind == LINE_READY) {
+        --queuedReadies;
+        sendLine("readyok");
+      }
+      if (!droppingLines)
+        sendInfo("too much input is waiting to be carried out; lines are dropped until it is");
+      droppingLines = 1;
+      continue;
+    }
+    if (word == "stop") {
+      kind = LINE_STOP;
+      ++queuedStops;
+    }
+    queuedBytes += bytes;
     pendingLines.push_back(PendingLine{std::string(line), ++linesRead, kind});
     inputArrived.notify_one();
   }
@@ -224,25 +256,24 @@ void readInput() {
 // The next line for the main thread, waiting for one; 0 once the queue is
 // empty after "quit" or at the end of input. Behind a "quit" a queued "go" is
 // dropped unseen: a think begun then would only be stopped at once, and a long
-// backlog of them would keep the program from ending.
-int takeLine(std::string& line) {
+// backlog of them would keep the program from ending. A line refused for its
+// length comes as LINE_TOO_LONG with only its first word.
+int takeLine(std::string& line, int* kind) {
   std::unique_lock<std::mutex> guard(inputLock);
   for (;;) {
     inputArrived.wait(guard, [] { return !pendingLines.empty() || inputEnded || quitRead; });
     if (pendingLines.empty()) return 0;
     PendingLine next = std::move(pendingLines.front());
     pendingLines.pop_front();
+    queuedBytes -= next.text.size() + LINE_OVERHEAD_BYTES;
+    if (pendingLines.empty()) droppingLines = 0;
     if (quitRead && firstWord(next.text) == "go") continue;
     if (next.kind == LINE_STOP) --queuedStops;
     if (next.kind == LINE_READY) {
       if (next.number <= readyAnsweredThrough) continue;
       --queuedReadies;
     }
-    if (next.kind == LINE_TOO_LONG) {
-      line = "";
-      sendInfo("a line of more than " + std::to_string(MAX_LINE_BYTES) + " bytes is refused whole");
-      continue;
-    }
+    *kind = next.kind;
     line = std::move(next.text);
     return 1;
   }
@@ -299,6 +330,18 @@ struct SavedPosition {
   UndoRecord records[UNDO_STACK_SIZE];
 };
 SavedPosition savedPosition;
+
+// Why the last "position" was refused, or empty while the position is the one
+// the interface asked for. A think on the previous position would answer for
+// a game the interface does not have.
+std::string positionRefusal;
+
+// Refuses a "position": the board is put back whole, and "go" has nothing to
+// answer for until a position is given.
+void refusePosition(const std::string& why) {
+  positionRefusal = why;
+  sendInfo(why + "; there is no position until a good one is given");
+}
 
 void savePosition() {
   std::memcpy(savedPosition.color, squareColor, sizeof squareColor);
@@ -386,7 +429,7 @@ std::string gatherFen(const Words& words, std::size_t& next) {
 
 void setPosition(const Words& words) {
   if (words.size() < 2 || (words[1] != "startpos" && words[1] != "fen")) {
-    sendInfo("position needs startpos or fen; the position stays as it was");
+    refusePosition("position needs startpos or fen");
     return;
   }
   savePosition();
@@ -397,7 +440,7 @@ void setPosition(const Words& words) {
     char message[128];
     const std::string fen = gatherFen(words, next);
     if (!setPositionFromFen(fen.c_str(), message, static_cast<int>(sizeof message))) {
-      sendInfo(std::string("bad FEN (") + message + "); the position stays as it was");
+      refusePosition(std::string("bad FEN (") + message + ")");
       return;
     }
   }
@@ -413,9 +456,10 @@ void setPosition(const Words& words) {
   }
   if (!why.empty()) {
     restorePosition();
-    sendInfo(why + "; the position stays as it was");
+    refusePosition(why);
     return;
   }
+  positionRefusal.clear();
   if (repetitionsLost)
     sendInfo("the game since the last capture or pawn move is longer than the engine's record of " +
              std::to_string(KEPT_RECORDS - 1) + " plies; repetitions further back are not seen");
@@ -427,7 +471,7 @@ void setPosition(const Words& words) {
 struct GoRequest {
   int depth = 0;  // 0: not given
   int moveTime = -1;
-  int clock[2] = {-1, -1};
+  int clock[2] = {-1, -1};  // -1: not given; a clock at or below zero reads 0
   int increment[2] = {0, 0};
   int movesToGo = 0;
   std::int64_t nodes = NO_NODE_LIMIT;
@@ -438,22 +482,49 @@ constexpr std::string_view GO_KEYWORDS[] = {"depth", "movetime", "wtime",     "b
                                             "winc",  "binc",     "movestogo", "nodes",
                                             "mate",  "infinite", "ponder",    "searchmoves"};
 
-int isGoKeyword(std::string_view word) {
-  return std::find(std::begin(GO_KEYWORDS), std::end(GO_KEYWORDS), word) != std::end(GO_KEYWORDS);
+// The keyword's place in GO_KEYWORDS, or -1 for any other word.
+int goKeywordIndex(std::string_view word) {
+  const auto* found = std::find(std::begin(GO_KEYWORDS), std::end(GO_KEYWORDS), word);
+  return found == std::end(GO_KEYWORDS) ? -1 : static_cast<int>(found - std::begin(GO_KEYWORDS));
 }
+
+int isGoKeyword(std::string_view word) { return goKeywordIndex(word) >= 0; }
+
+// What a "go" line did wrong, each fault said once however often the line
+// repeats it: a keyword's fault the first time that keyword errs, an unknown
+// word the first time, and how many more unknown words there were at the end.
+struct GoComplaints {
+  unsigned keywordsSaid = 0;  // bit i: GO_KEYWORDS[i] has been complained of
+  int unknownWords = 0;
+
+  void aboutKeyword(std::string_view keyword, const std::string& text) {
+    const unsigned bit = 1u << goKeywordIndex(keyword);
+    if ((keywordsSaid & bit) != 0) return;
+    keywordsSaid |= bit;
+    sendInfo(text);
+  }
+  void aboutUnknownWord(std::string_view word) {
+    if (unknownWords++ == 0) sendInfo("go: " + echoed(word) + " is not understood; ignored");
+  }
+  void finish() const {
+    if (unknownWords > 1)
+      sendInfo("go: " + std::to_string(unknownWords - 1) + " more words not understood; ignored");
+  }
+};
 
 // Reads the number after the go argument at words[at] into value, moving at
 // past it; says so when it is missing or not a number. A word that is itself
 // an argument is left for the next round.
-int takeNumber(const Words& words, std::size_t& at, int* value) {
-  const std::string name(words[at]);
+int takeNumber(const Words& words, std::size_t& at, int* value, GoComplaints& complaints) {
+  const std::string_view name = words[at];
   if (at + 1 >= words.size() || isGoKeyword(words[at + 1])) {
-    sendInfo("go: " + name + " needs a number; ignored");
+    complaints.aboutKeyword(name, "go: " + std::string(name) + " needs a number; ignored");
     return 0;
   }
   ++at;
   if (parseNumber(words[at], value)) return 1;
-  sendInfo("go: " + name + " needs a number, not " + echoed(words[at]) + "; ignored");
+  complaints.aboutKeyword(
+      name, "go: " + std::string(name) + " needs a number, not " + echoed(words[at]) + "; ignored");
   return 0;
 }
 
@@ -461,32 +532,35 @@ int takeNumber(const Words& words, std::size_t& at, int* value) {
 // the think runs on the rest, for the interface waits for its bestmove.
 GoRequest readGoRequest(const Words& words) {
   GoRequest request;
+  GoComplaints complaints;
   for (std::size_t at = 1; at < words.size(); ++at) {
     const std::string_view word = words[at];
     int value = 0;
     if (word == "infinite") {
       request.infinite = 1;
     } else if (word == "ponder") {
-      sendInfo("go: ponder is not supported; thinking on the position given");
+      complaints.aboutKeyword(word, "go: ponder is not supported; thinking on the position given");
     } else if (word == "searchmoves") {
-      sendInfo("go: searchmoves is not supported; all moves are searched");
+      complaints.aboutKeyword(word, "go: searchmoves is not supported; all moves are searched");
       while (at + 1 < words.size() && !isGoKeyword(words[at + 1])) ++at;
     } else if (word == "mate") {
-      if (takeNumber(words, at, &value)) sendInfo("go: mate is not supported; ignored");
+      if (takeNumber(words, at, &value, complaints))
+        complaints.aboutKeyword(word, "go: mate is not supported; ignored");
     } else if (isGoKeyword(word)) {
-      if (!takeNumber(words, at, &value)) continue;
+      if (!takeNumber(words, at, &value, complaints)) continue;
       if (word == "depth") request.depth = std::clamp(value, 1, FULL_DEPTH);
       if (word == "movetime") request.moveTime = std::max(value, 0);
-      if (word == "wtime") request.clock[WHITE] = value;
-      if (word == "btime") request.clock[BLACK] = value;
+      if (word == "wtime") request.clock[WHITE] = std::max(value, 0);
+      if (word == "btime") request.clock[BLACK] = std::max(value, 0);
       if (word == "winc") request.increment[WHITE] = std::max(value, 0);
       if (word == "binc") request.increment[BLACK] = std::max(value, 0);
       if (word == "movestogo") request.movesToGo = std::max(value, 0);
       if (word == "nodes") request.nodes = std::max(value, 0);
     } else {
-      sendInfo("go: " + echoed(word) + " is not understood; ignored");
+      complaints.aboutUnknownWord(word);
     }
   }
+  complaints.finish();
   return request;
 }
 
@@ -515,7 +589,8 @@ void setLimits(const GoRequest& request) {
 // Returns 1 when "quit" or the end of input came instead.
 int waitForStop() {
   std::string line;
-  while (takeLine(line)) {
+  int kind = LINE_COMMAND;
+  while (takeLine(line, &kind)) {
     const std::string_view word = firstWord(line);
     if (word == "stop") return 0;
     if (!word.empty()) sendInfo(echoed(word) + " is ignored until stop");
@@ -523,9 +598,22 @@ int waitForStop() {
   return 1;
 }
 
+// The answer to "go" while there is no position: the interface waits for a
+// bestmove, and a "go infinite" gives it only after "stop". Returns 1 when the
+// program is to end.
+int answerWithoutPosition(const GoRequest& request) {
+  beginThink(request.infinite);
+  sendInfo("no position to think on: " + positionRefusal);
+  const int quit = request.infinite && stopRequested.load() == 0 ? waitForStop() : 0;
+  endThink();
+  sendLine("bestmove 0000");
+  return quit;
+}
+
 // One think and its bestmove. Returns 1 when the program is to end.
 int think(const Words& words) {
   const GoRequest request = readGoRequest(words);
+  if (!positionRefusal.empty()) return answerWithoutPosition(request);
   setLimits(request);
   beginThink(request.infinite);
   const Move move = thinkOfMove(&uciInfoReporter);
@@ -557,8 +645,17 @@ void sayUnderstood(const Words& words) {
   }
 }
 
-// Carries out one line; returns 1 when the program is to end.
-int runCommand(const std::string& line) {
+// Carries out one line, of the given kind; returns 1 when the program is to end.
+int runCommand(const std::string& line, int kind) {
+  if (kind == LINE_TOO_LONG) {
+    const std::string refusal =
+        "a line of more than " + std::to_string(MAX_LINE_BYTES) + " bytes is refused whole";
+    if (line == "position")
+      refusePosition(refusal);
+    else
+      sendInfo(refusal);
+    return 0;
+  }
   const Words words = splitWords(line);
   if (words.empty()) return 0;
   const std::string_view word = words[0];
@@ -569,6 +666,7 @@ int runCommand(const std::string& line) {
   } else if (word == "ucinewgame") {
     setupStartPosition();
     generateRootMoves();
+    positionRefusal.clear();
   } else if (word == "position") {
     setPosition(words);
   } else if (word == "go") {
@@ -587,8 +685,9 @@ int runUci() {
   generateRootMoves();
   std::thread reader(readInput);
   std::string line;
-  while (takeLine(line)) {
-    if (runCommand(line)) break;
+  int kind = LINE_COMMAND;
+  while (takeLine(line, &kind)) {
+    if (runCommand(line, kind)) break;
   }
   // The reader has stopped by now: it ends with "quit" and at the end of
   // input, the only two ways out of the loop.

@@ -3,8 +3,10 @@
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "board/move.h"
+#include "frontend/output.h"
 #include "search/alphabeta.h"
 
 namespace {
@@ -38,8 +40,7 @@ void printInfoLine(const IterationReport& report) {
   for (int j = 0; j < report.lineLength; ++j)
     length += std::snprintf(line + length, sizeof line - length, " %s", formatMove(report.line[j]));
   std::snprintf(line + length, sizeof line - length, "\n");
-  std::fputs(line, stdout);
-  std::fflush(stdout);
+  writeOutput(line, std::strlen(line));
 }
 
 }  // namespace

@@ -33,6 +33,7 @@
 #include "frontend/gameend.h"
 #include "frontend/input.h"
 #include "frontend/notation.h"
+#include "frontend/output.h"
 #include "search/driver.h"
 #include "search/limits.h"
 
@@ -49,7 +50,7 @@ void printPostLine(const IterationReport& report) {
               report.nodes);
   for (int j = 0; j < report.lineLength; ++j) std::printf(" %s", formatMove(report.line[j]));
   std::fputs("\n", stdout);
-  std::fflush(stdout);
+  flushOutput();
 }
 
 // "white" and "black": the pieces stay, the record of played moves is
@@ -109,7 +110,7 @@ void runXboardMode() {
         continue;
       }
       std::printf("move %s\n", formatMove(move));
-      std::fflush(stdout);
+      flushOutput();
       playMove(move);
       afterMove();
       continue;
@@ -152,7 +153,7 @@ void runXboardMode() {
       afterMove();
     } else {
       std::printf("Error (unknown command): %s\n", word);
-      std::fflush(stdout);
+      flushOutput();
     }
   }
 }

@@ -148,6 +148,9 @@ const EvaluationCase evaluationCases[] = {
     // f4 bishop 5, c5 bishop (reads c4) 10, b8 knight (reads b1) -30.
     // 350 + 5 - (700 + 10 - 30).
     {"BishopTableIsNotSymmetric", "1n2k3/8/8/2b5/5B2/8/8/4K3 w - - 0 1", -325},
+    // Nine queens and every other piece against two pawns and a bishop: some
+    // 11,000 of material, bounded at 8000 so that it never reads as a mate.
+    {"LeadBoundedInsideTheMateRange", "kb6/pp6/8/8/8/8/QQRRBBNN/QQQQQQQK w - - 0 1", 8000},
 };
 
 class EvaluationTest : public EngineTestWithParam<EvaluationCase> {

@@ -399,11 +399,30 @@ TEST_F(GameLength, XboardRefusesMovesOnceTheRecordIsFull) {
 // about 90 moves and captures for many plies, so a deep line needs more than
 // the 1120 entries there are.
 
-constexpr const char* QUEENS_FEN =
-    "kq6/qqQQqqQQ/qqQQqqQQ/QQqqQQqq/QQqqQQqq/qqQQqqQQ/qqQQqqQQ/QQQQQQQK w - - 0 1";
+// Far more queens than any game has, so that a few plies of lists fill the
+// stack. The FEN reader refuses such material, so the board is written
+// directly: the guard must hold for whatever board the engine is given.
+void loadQueensBoard() {
+  loadPosition("k7/8/8/8/8/8/8/7K w - - 0 1");
+  constexpr const char* board =
+      "kq......"
+      "qqQQqqQQ"
+      "qqQQqqQQ"
+      "QQqqQQqq"
+      "QQqqQQqq"
+      "qqQQqqQQ"
+      "qqQQqqQQ"
+      "QQQQQQQK";
+  for (int square = 0; square < 64; ++square) {
+    const char letter = board[square];
+    squareColor[square] = letter == '.' ? EMPTY : letter == 'Q' || letter == 'K' ? WHITE : BLACK;
+    squarePiece[square] = letter == '.' ? EMPTY : letter == 'k' || letter == 'K' ? KING : QUEEN;
+  }
+  generateMoves();
+}
 
 TEST_F(MoveStackCapacity, StackedListsStopAtTheLastEntry) {
-  loadPosition(QUEENS_FEN);
+  loadQueensBoard();
   const PositionSnapshot before = PositionSnapshot::take();
   for (int ply = 0; ply < MAX_PLY - 1; ++ply) {
     searchPly = ply;
@@ -425,7 +444,7 @@ TEST_F(MoveStackCapacity, StackedListsStopAtTheLastEntry) {
 }
 
 TEST_F(MoveStackCapacity, SearchThatOverflowsLeavesThePositionIntact) {
-  loadPosition(QUEENS_FEN);
+  loadQueensBoard();
   const PositionSnapshot before = PositionSnapshot::take();
   const int savedDepth = depthLimit;
   const int savedTime = timeLimit;

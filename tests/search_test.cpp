@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "board/attacks.h"
+#include "board/makemove.h"
 #include "board/move.h"
 #include "board/movegen.h"
 #include "board/position.h"
@@ -223,6 +225,62 @@ TEST_F(SearchTest, ReporterReceivesEachCompletedIterationAsData) {
   EXPECT_EQ(collected[1].score, 9999);
   EXPECT_EQ(collected[1].nodes, 66);
   EXPECT_EQ(collected[1].line, "a1a8");
+}
+
+// Whether the side to move has no legal move and is in check.
+bool isCheckmate() {
+  generateMoves();
+  for (int i = plyMoveStart[searchPly]; i < plyMoveStart[searchPly + 1]; ++i) {
+    if (playMove(moveStack[i].move) == 0) continue;
+    undoMove();
+    return false;
+  }
+  return isInCheck(sideToMove) != 0;
+}
+
+// Whether the line of the last think, played out, ends in the mate its score
+// claims; the board is put back.
+bool lineEndsInMate() {
+  const int length = pvLength[0];
+  int played = 0;
+  for (; played < length; ++played) {
+    generateMoves();
+    if (playMove(pvList[0][played]) == 0) break;
+    ++searchPly;
+  }
+  const bool mate = played == length && isCheckmate();
+  for (; played > 0; --played) {
+    --searchPly;
+    undoMove();
+  }
+  return mate;
+}
+
+// A material lead or deficit beyond the mate bound once read as a mate: the
+// root cut off before it recorded a move ("mate 0", no move), or the think
+// ended after one iteration on a false mate. The first iteration now scores
+// inside the bound, and a think ends early only on a mate that is there.
+TEST_F(SearchTest, HugeMaterialLeadIsNoMate) {
+  for (const char* fen :
+       {"kb6/pp6/8/8/8/8/QQRRBBNN/QQQQQQQK w - - 0 1",
+        "kb6/pp6/8/8/8/8/QQRRBBNN/QQQQQQQK b - - 0 1", "kb6/pp6/8/8/8/8/QQRRBBNN/QQQQQ2K w - - 0 1",
+        "R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - - 0 1"}) {
+    SCOPED_TRACE(fen);
+    loadPosition(fen);
+    collected.clear();
+    const SearchReporter reporter = {nullptr, collectIteration, nullptr};
+    setSearchDepth(4);
+    findBestMove(&reporter);
+    ASSERT_FALSE(collected.empty());
+    EXPECT_LE(std::abs(collected[0].score), STATIC_SCORE_LIMIT);
+    for (const CollectedIteration& iteration : collected) EXPECT_FALSE(iteration.line.empty());
+    ASSERT_NE(pvList[0][0], 0u);
+    const int last = collected.back().score;
+    if (collected.size() < 4u || std::abs(last) > MATE_FOUND) {
+      EXPECT_GT(std::abs(last), MATE_FOUND) << "the think ended early without a mate";
+      EXPECT_TRUE(lineEndsInMate()) << collected.back().line;
+    }
+  }
 }
 
 // The soft limit ends a think between iterations once it has passed, but never

@@ -9,6 +9,7 @@
 // import is looked up when any of them starts, perft and bench included, and
 // their instruction counts are the speed figures of the engine; opening a
 // file by name would add two.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -277,6 +278,13 @@ int runOpeningsCommand(int argc, char**) {
     return 1;
   }
   text[size] = '\0';
+  // The reader below ends each line at a NUL byte, which would silently lose
+  // every opening after it: a file holding one is no PGN text.
+  if (const char* nul = static_cast<const char*>(std::memchr(text, '\0', size))) {
+    std::fprintf(stderr, "openings: line %d: a NUL byte; not a PGN text file\n",
+                 1 + static_cast<int>(std::count(static_cast<const char*>(text), nul, '\n')));
+    return 1;
+  }
 
   int openings = 0;
   int inMoves = 0;

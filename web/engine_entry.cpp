@@ -46,14 +46,15 @@ char gameFen[FEN_SIZE];
 char gameMoves[MOVES_SIZE];
 
 char message[MESSAGE_SIZE];
-// Every root move in coordinates with a blank after each: at most 218 legal
-// moves of at most six characters.
-char legalText[218 * 6 + 1];
+// Every root move in coordinates with a blank after each: no more than the
+// move stack holds, of at most six characters each. (The FEN reader refuses
+// material no game reaches, so 218 legal moves is the real most.)
+char legalText[MOVE_STACK_SIZE * 6 + 1];
 char boardText[FEN_SIZE];
 char bestMoveText[MOVE_TEXT_SIZE];
-// The line of one iteration in coordinates: at most 32 moves of six
+// The line of one iteration in coordinates: at most MAX_PLY moves of six
 // characters with a blank after each.
-char lineText[32 * 7 + 1];
+char lineText[MAX_PLY * 7 + 1];
 
 // Plays the root move whose coordinate text is exactly text: the lowercase
 // promotion letter is required, so "e7e8" is no move when it promotes.

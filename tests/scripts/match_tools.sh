@@ -77,6 +77,7 @@ the second game at fault|[Event "m"]\n\n1. e4 *\n\n[Event "n"]\n\n1. e5 *\n|erro
 a game without moves|[Event "o"]\n[Result "*"]\n\n*\n|error: has no moves
 a comment left open|[Event "p"]\n\n1. e4 { and the rest\n[Event "q"]\n1. d4 *\n|e2e4
 an empty file||error: no openings in the input
+a NUL byte before the second opening|[Event "r"]\n\n1. e4 *\n\0\n[Event "s"]\n\n1. d4 *\n|error: line 4: a NUL byte
 EOF
 
 # ---- statistics of game pairs, worked out by hand ----
