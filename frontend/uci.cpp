@@ -117,6 +117,8 @@ int thinkRunning = 0;                    // a think is on, so the input thread a
 int thinkIsInfinite = 0;      // the think waits for "stop"; the end of input stops it too
 std::size_t queuedBytes = 0;  // what pendingLines holds, by MAX_QUEUED_BYTES's count
 int droppingLines = 0;        // the queue overflowed and has not emptied since
+// No input thread runs: the main thread reads a line whenever it waits for one.
+int readerInThisThread = 0;
 
 // The reader's line, read into a fixed buffer so that no line can take more
 // memory than the bound; one byte more tells a line at the bound from a longer one.
@@ -196,61 +198,69 @@ int readLineBounded(std::size_t* length) {
   return LINE_COMMAND;
 }
 
-// The input thread: reads until "quit" or the end of input. Only "stop" and
-// "quit" reach into a running think, through stopRequested.
-void readInput() {
-  for (;;) {
-    std::size_t length = 0;
-    int kind = readLineBounded(&length);
-    if (kind == LINE_END) break;
-    // Of a line refused for its length only the first word is kept, and only
-    // to tell whether it was meant to set the position; it is not obeyed.
-    std::string_view line(lineBuffer, length);
-    if (kind == LINE_TOO_LONG) line = firstWord(std::string_view(lineBuffer, MAX_ECHO_BYTES));
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    const std::string_view word = kind == LINE_TOO_LONG ? std::string_view() : firstWord(line);
+// Reads one line and queues it, or answers it at once; returns 0 once "quit"
+// or the end of input has come. Only "stop" and "quit" reach into a running
+// think, through stopRequested.
+int readOneLine() {
+  std::size_t length = 0;
+  int kind = readLineBounded(&length);
+  if (kind == LINE_END) {
     std::lock_guard<std::mutex> guard(inputLock);
-    if (word == "quit") {
-      quitRead = 1;
-      stopRequested.store(1);
-      inputArrived.notify_one();
-      return;
-    }
-    if (word == "isready") {
-      if (thinkRunning) {
-        sendLine("readyok");
-        continue;
-      }
-      kind = LINE_READY;
-      ++queuedReadies;
-    } else if (word == "stop") {
-      // A stop past the bound is not queued, but it still ends the think.
-      stopRequested.store(1);
-    }
-    const std::size_t bytes = line.size() + LINE_OVERHEAD_BYTES;
-    if (queuedBytes + bytes > MAX_QUEUED_BYTES) {
-      // An interface waiting for readyok would wait for ever.
-      if (kind == LINE_READY) {
-        --queuedReadies;
-        sendLine("readyok");
-      }
-      if (!droppingLines)
-        sendInfo("too much input is waiting to be carried out; lines are dropped until it is");
-      droppingLines = 1;
-      continue;
-    }
-    if (word == "stop") {
-      kind = LINE_STOP;
-      ++queuedStops;
-    }
-    queuedBytes += bytes;
-    pendingLines.push_back(PendingLine{std::string(line), ++linesRead, kind});
+    inputEnded = 1;
+    if (thinkRunning && thinkIsInfinite) stopRequested.store(1);
     inputArrived.notify_one();
+    return 0;
   }
+  // Of a line refused for its length only the first word is kept, and only
+  // to tell whether it was meant to set the position; it is not obeyed.
+  std::string_view line(lineBuffer, length);
+  if (kind == LINE_TOO_LONG) line = firstWord(std::string_view(lineBuffer, MAX_ECHO_BYTES));
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  const std::string_view word = kind == LINE_TOO_LONG ? std::string_view() : firstWord(line);
   std::lock_guard<std::mutex> guard(inputLock);
-  inputEnded = 1;
-  if (thinkRunning && thinkIsInfinite) stopRequested.store(1);
+  if (word == "quit") {
+    quitRead = 1;
+    stopRequested.store(1);
+    inputArrived.notify_one();
+    return 0;
+  }
+  if (word == "isready") {
+    if (thinkRunning) {
+      sendLine("readyok");
+      return 1;
+    }
+    kind = LINE_READY;
+    ++queuedReadies;
+  } else if (word == "stop") {
+    // A stop past the bound is not queued, but it still ends the think.
+    stopRequested.store(1);
+  }
+  const std::size_t bytes = line.size() + LINE_OVERHEAD_BYTES;
+  if (queuedBytes + bytes > MAX_QUEUED_BYTES) {
+    // An interface waiting for readyok would wait for ever.
+    if (kind == LINE_READY) {
+      --queuedReadies;
+      sendLine("readyok");
+    }
+    if (!droppingLines)
+      sendInfo("too much input is waiting to be carried out; lines are dropped until it is");
+    droppingLines = 1;
+    return 1;
+  }
+  if (word == "stop") {
+    kind = LINE_STOP;
+    ++queuedStops;
+  }
+  queuedBytes += bytes;
+  pendingLines.push_back(PendingLine{std::string(line), ++linesRead, kind});
   inputArrived.notify_one();
+  return 1;
+}
+
+// The input thread: reads until "quit" or the end of input.
+void readInput() {
+  while (readOneLine()) {
+  }
 }
 
 // The next line for the main thread, waiting for one; 0 once the queue is
@@ -261,6 +271,11 @@ void readInput() {
 int takeLine(std::string& line, int* kind) {
   std::unique_lock<std::mutex> guard(inputLock);
   for (;;) {
+    while (readerInThisThread && pendingLines.empty() && !inputEnded && !quitRead) {
+      guard.unlock();
+      readOneLine();
+      guard.lock();
+    }
     inputArrived.wait(guard, [] { return !pendingLines.empty() || inputEnded || quitRead; });
     if (pendingLines.empty()) return 0;
     PendingLine next = std::move(pendingLines.front());
@@ -582,7 +597,7 @@ void setLimits(const GoRequest& request) {
     setSearchDepth(request.nodes != NO_NODE_LIMIT ? FULL_DEPTH : DEFAULT_DEPTH);
   }
   if (request.depth > 0) depthLimit = request.depth;
-  nodeLimit = request.nodes;
+  nodeLimit = std::min(request.nodes, uciNodeCap);
 }
 
 // After a "go infinite" that ended by itself, the bestmove waits for "stop".
@@ -617,6 +632,7 @@ int think(const Words& words) {
   setLimits(request);
   beginThink(request.infinite);
   const Move move = thinkOfMove(&uciInfoReporter);
+  if (uciAfterThink != nullptr) uciAfterThink(move);
   const int stopped = stopRequested.load() != 0;
   const int quit = request.infinite && !stopped ? waitForStop() : 0;
   // Over before bestmove goes out: an "isready" sent after it must queue up
@@ -680,9 +696,31 @@ int runCommand(const std::string& line, int kind) {
 
 }  // namespace
 
-int runUci() {
+std::int64_t uciNodeCap = NO_NODE_LIMIT;
+void (*uciAfterThink)(Move move) = nullptr;
+
+void resetUciLoop() {
+  std::lock_guard<std::mutex> guard(inputLock);
+  pendingLines.clear();
+  linesRead = 0;
+  readyAnsweredThrough = 0;
+  queuedStops = 0;
+  queuedReadies = 0;
+  quitRead = 0;
+  inputEnded = 0;
+  thinkRunning = 0;
+  thinkIsInfinite = 0;
+  queuedBytes = 0;
+  droppingLines = 0;
+  positionRefusal.clear();
+  std::cin.clear();
+  stopRequested.store(0);
   setupStartPosition();
   generateRootMoves();
+}
+
+int runUci() {
+  resetUciLoop();
   std::thread reader(readInput);
   std::string line;
   int kind = LINE_COMMAND;
@@ -692,5 +730,18 @@ int runUci() {
   // The reader has stopped by now: it ends with "quit" and at the end of
   // input, the only two ways out of the loop.
   reader.join();
+  return 0;
+}
+
+int runUciInThisThread(int readAhead) {
+  resetUciLoop();
+  if (readAhead) readInput();
+  readerInThisThread = 1;
+  std::string line;
+  int kind = LINE_COMMAND;
+  while (takeLine(line, &kind)) {
+    if (runCommand(line, kind)) break;
+  }
+  readerInThisThread = 0;
   return 0;
 }

@@ -1,7 +1,8 @@
-// The corpora of the readers' fuzz targets (FEN, openings, the page's entry)
-// as regression tests: each committed file is run in this process through
-// the very check its fuzz target makes (tests/fuzz/*_check.h), so that a
-// finding, once fixed and committed as a seed, stays fixed in every build.
+// The corpora of the readers' fuzz targets (FEN, UCI, openings, the page's
+// entry) as regression tests: each committed file is run in this process
+// through the very check its fuzz target makes (tests/fuzz/*_check.h), so
+// that a finding, once fixed and committed as a seed, stays fixed in every
+// build.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "tests/fuzz/fen_check.h"
 #include "tests/fuzz/harness.h"
 #include "tests/fuzz/openings_check.h"
+#include "tests/fuzz/uci_check.h"
 #include "tests/fuzz/web_check.h"
 #include "tools/commands.h"
 
@@ -31,7 +33,7 @@ const std::filesystem::path corpusRoot =
     std::filesystem::path(QUORVEX_TEST_DATA) / ".." / "fuzz" / "corpus";
 
 struct SeedFile {
-  std::string target;  // "fen", "openings" or "web"
+  std::string target;  // "fen", "uci", "openings" or "web"
   std::string name;
   std::filesystem::path path;
 };
@@ -40,7 +42,7 @@ void PrintTo(const SeedFile& file, std::ostream* os) { *os << file.target << "/"
 
 std::vector<SeedFile> seedFiles() {
   std::vector<SeedFile> files;
-  for (const char* target : {"fen", "openings", "web"}) {
+  for (const char* target : {"fen", "uci", "openings", "web"}) {
     const std::filesystem::path folder = corpusRoot / target;
     if (!std::filesystem::is_directory(folder)) continue;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
@@ -76,6 +78,7 @@ TEST_P(ReaderCorpus, KeepsEveryInvariant) {
   const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
   const std::string& target = GetParam().target;
   const char* broken = target == "fen"        ? checkFenInput(data, bytes.size())
+                       : target == "uci"      ? checkUciInput(data, bytes.size())
                        : target == "openings" ? checkOpeningsInput(data, bytes.size())
                                               : checkWebCalls(data, bytes.size());
   EXPECT_EQ(broken, nullptr) << broken;

@@ -29,7 +29,7 @@ set -u
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-fuzz"
-all_targets=(console xboard fen openings web)
+all_targets=(console xboard fen uci openings web)
 if [ $# -gt 0 ]; then
   targets=("$@")
   for target in "${targets[@]}"; do

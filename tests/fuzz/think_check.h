@@ -136,34 +136,26 @@ inline const char* checkMovesTakeBack() {
   return nullptr;
 }
 
-// A think of at most depth iterations within the node budget: its move must
-// be legal, none only when no legal move exists (or the game record is full),
-// the position must be as before, and every line it reported must be legal
-// from the root, begin with the move played when it was the last, and a mate
-// it claims must be there at the end of its line.
-inline const char* checkThink(int depth) {
+// The move a think gave and the lines it reported, on the position it
+// thought on (the root list generated): the move must be legal, none only
+// when no legal move exists (or the game record is full); the reports'
+// depths must rise up to maxDepth, each line must be legal from the root, the
+// last one begin with the move played, and a mate it claims, for either side,
+// must be there at the end of its line.
+inline const char* checkThinkResult(Move move, const think_check_detail::KeptReport* reports,
+                                    int count, int maxDepth) {
   using namespace think_check_detail;
   static Move legal[MOVE_STACK_SIZE];
   const int legalCount = legalRootMoves(legal);
-  const PositionSnapshot before = PositionSnapshot::take();
-  setSearchDepth(depth);
-  const std::int64_t savedLimit = nodeLimit;
-  nodeLimit = THINK_NODE_BUDGET;
-  stopRequested.store(0);
-  keptCount = 0;
-  const Move move = thinkOfMove(&keepingReporter);
-  nodeLimit = savedLimit;
-  if (!(PositionSnapshot::take() == before)) return "a think changed the position";
-  generateRootMoves();
   if (!gameRecordHasRoom()) return move == 0 ? nullptr : "a think with a full record gave a move";
   if (move == 0 && legalCount > 0) return "a think gave no move while a legal move exists";
   if (move != 0 && !isAmong(move, legal, legalCount))
     return "a think gave a move that is not legal";
   int lastDepth = 0;
   std::int64_t lastNodes = 0;
-  for (int k = 0; k < keptCount; ++k) {
-    const KeptReport& report = keptReports[k];
-    if (report.depth < 1 || report.depth > depth) return "a report's depth is out of range";
+  for (int k = 0; k < count; ++k) {
+    const KeptReport& report = reports[k];
+    if (report.depth < 1 || report.depth > maxDepth) return "a report's depth is out of range";
     if (report.lowerBound ? report.depth < lastDepth : report.depth <= lastDepth)
       return "the reports' depths do not rise";
     if (report.nodes < lastNodes) return "the reports' node counts fall";
@@ -184,12 +176,33 @@ inline const char* checkThink(int depth) {
     if (!report.lowerBound && report.score > MATE_FOUND &&
         (report.lineLength != MATE_SCORE - report.score || !mated))
       return "a reported mate for the side to move is not at the end of its line";
+    if (!report.lowerBound && report.score < -MATE_FOUND &&
+        (report.lineLength != MATE_SCORE + report.score || !mated))
+      return "a reported mate against the side to move is not at the end of its line";
   }
-  if (keptCount > 0 && move != 0) {
-    const KeptReport& last = keptReports[keptCount - 1];
+  if (count > 0 && move != 0) {
+    const KeptReport& last = reports[count - 1];
     if (last.lineLength > 0 && last.line[0] != move)
       return "the last reported line does not begin with the move played";
   }
   generateRootMoves();
   return nullptr;
+}
+
+// A think of at most depth iterations within the node budget, which must
+// leave the position as it was and give what checkThinkResult asks.
+inline const char* checkThink(int depth) {
+  using namespace think_check_detail;
+  generateRootMoves();
+  const PositionSnapshot before = PositionSnapshot::take();
+  setSearchDepth(depth);
+  const std::int64_t savedLimit = nodeLimit;
+  nodeLimit = THINK_NODE_BUDGET;
+  stopRequested.store(0);
+  keptCount = 0;
+  const Move move = thinkOfMove(&keepingReporter);
+  nodeLimit = savedLimit;
+  if (!(PositionSnapshot::take() == before)) return "a think changed the position";
+  generateRootMoves();
+  return checkThinkResult(move, keptReports, keptCount, depth);
 }
