@@ -68,6 +68,25 @@ inline const char* checkMessage(const char* message, int size) {
   return nullptr;
 }
 
+// Material a game can reach: at most 16 pieces and 8 pawns a side, and no
+// more pieces beyond the initial set than the missing pawns could have become.
+inline const char* checkMaterial() {
+  static constexpr int initialCount[6] = {8, 2, 2, 2, 1, 1};
+  for (int side = WHITE; side <= BLACK; ++side) {
+    int pieces = 0;
+    int promoted = 0;
+    for (int piece = PAWN; piece <= KING; ++piece) {
+      const int count = harness_detail::countPieces(side, piece);
+      pieces += count;
+      if (piece != PAWN && count > initialCount[piece]) promoted += count - initialCount[piece];
+    }
+    const int pawns = harness_detail::countPieces(side, PAWN);
+    if (pieces > 16 || pawns > 8 || promoted > 8 - pawns)
+      return "a FEN was taken with material no game reaches";
+  }
+  return nullptr;
+}
+
 }  // namespace fen_check_detail
 
 // Reads the bytes, up to the first NUL, as FEN text over a position reached
@@ -121,6 +140,11 @@ inline const char* checkFenInput(const std::uint8_t* data, std::size_t size) {
   for (int side = WHITE; side <= BLACK; ++side)
     if (harness_detail::countPieces(side, KING) != 1) return "a FEN was taken without two kings";
   if (isInCheck(otherSide)) return "a FEN was taken with the side not to move in check";
+  if (const char* broken = checkMaterial()) return broken;
+  // No position of a game has more legal moves; the page's buffers count on
+  // it no longer, but what the reader takes should not exceed it either.
+  static Move legal[MOVE_STACK_SIZE];
+  if (legalRootMoves(legal) > 218) return "a FEN was taken with more than 218 legal moves";
 
   const PositionSnapshot taken = PositionSnapshot::take();
   const std::string written = positionAsFen();
