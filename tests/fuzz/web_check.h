@@ -129,6 +129,9 @@ inline void callSetGame(std::string_view argument) {
   const std::vector<std::string> words = splitOnBlanks(moves);
   // A move list of a full game record fits the entry's text: longer is refused.
   const int expected = setUpIndependently(fen, words) && moves.size() < 4096;
+  // The entry counts on finding its own game on the board (a refusal before
+  // any setup leaves it there), so the trial setup is undone.
+  setUpIndependently(modelFen, modelMoves);
   const int taken = webSetGame(fen.c_str(), moves.c_str());
   if (taken != expected)
     fail(taken ? "webSetGame took a game the rules refuse" : "webSetGame refused a legal game");
