@@ -17,11 +17,9 @@ int runUci();
 extern std::int64_t uciNodeCap;
 extern void (*uciAfterThink)(Move move);
 
-// The loop as a fresh start has it: the start position, nothing queued.
-void resetUciLoop();
-
-// The loop on standard input in the calling thread, from a fresh start. With
-// readAhead the whole input is read before the first line is carried out, as
-// if the interface had sent it all at once; without, a line is read only when
-// the loop waits for one, so that none arrives during a think.
+// The loop on standard input in the calling thread, from the state of a fresh
+// start: with readAhead the whole input is read before the first line is
+// carried out, as if the interface had sent it all at once; without, a line
+// is read only when the loop waits for one, so that none arrives during a
+// think. Returns 0.
 int runUciInThisThread(int readAhead);

@@ -25,7 +25,10 @@
 #include "tools/commands.h"
 
 // What the page's entry hands the worker script for each completed iteration.
-void postIteration(int depth, int, int, double, const char* line) { keepIteration(depth, line); }
+void postIteration(int depth, int score, int, double nodes, const char* line, int isMate,
+                   int mateIn) {
+  keepIteration(depth, score, nodes, line, isMate, mateIn);
+}
 
 namespace {
 

@@ -9,8 +9,7 @@
 #   fen       every FEN written in the unit tests (tests/*.cpp, tests/*.h) and
 #             the perft suite's positions (tests/data/perftsuite.epd)
 #   uci       what the recorded interfaces sent (tests/gui/*.log, the "> " lines)
-#   openings  the openings suite (tools/openings/balanced.pgn) and the cases
-#             of the checker's script test (tests/scripts/match_tools.sh)
+#   openings  the cases of the openings' script test (tests/scripts/match_tools.sh)
 #   web       the unit tests' FENs again, each set up in the page's entry and
 #             then listed, drawn, thought on and judged
 #
@@ -83,8 +82,7 @@ if [ -f "$build/CMakeCache.txt" ] &&
   ! grep -qx "CMAKE_CXX_COMPILER:[A-Z]*=$cxx" "$build/CMakeCache.txt"; then
   rm -f "$build/CMakeCache.txt"
 fi
-if ! cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_COMPILER="$cxx" -DQUORVEX_FUZZ=ON -DQUORVEX_TESTS=OFF >"$buildlog" 2>&1 ||
+if ! (cd "$root" && cmake --preset fuzz -B "$build" -DCMAKE_CXX_COMPILER="$cxx") >"$buildlog" 2>&1 ||
   ! cmake --build "$build" -j "$jobs" --target "${targets[@]/#/fuzz_}" >>"$buildlog" 2>&1; then
   tail -30 "$buildlog"
   echo "fuzz: FAILED to build the fuzz targets"
@@ -127,11 +125,12 @@ gather_seeds() {
       done
       ;;
     openings)
-      cp "$root/tools/openings/balanced.pgn" "$folder/balanced"
-      # The checker's cases: name | PGN text with escapes | expected.
-      sed -n "/^done <<'EOF'$/,/^EOF$/p" "$root/tests/scripts/match_tools.sh" | sed '1d;$d' |
-        while IFS='|' read -r name pgn _; do
-          printf '%b' "$pgn" >"$folder/case-$((++n))"
+      # The script test's cases, name | text with escapes | expected: the
+      # openings in coordinates that the engine checks, and the PGN files its
+      # reader turns into them (which the engine must refuse in one line).
+      sed -n "/^done <<'EOF'$/,/^EOF$/p" "$root/tests/scripts/match_tools.sh" | grep -F '|' |
+        while IFS='|' read -r name text _; do
+          printf '%b' "$text" >"$folder/case-$((++n))"
         done
       ;;
     web)

@@ -6,7 +6,10 @@
 #include "tests/fuzz/web_check.h"
 
 // What the entry hands the worker script for each completed iteration.
-void postIteration(int depth, int, int, double, const char* line) { keepIteration(depth, line); }
+void postIteration(int depth, int score, int, double nodes, const char* line, int isMate,
+                   int mateIn) {
+  keepIteration(depth, score, nodes, line, isMate, mateIn);
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const char* broken = checkWebCalls(data, size);

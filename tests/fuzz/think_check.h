@@ -6,7 +6,9 @@
 // broken invariant, or nullptr.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <string_view>
 
 #include "board/attacks.h"
 #include "board/makemove.h"
@@ -94,7 +96,46 @@ inline void takeBack(int plies) {
   for (int i = 0; i < plies; ++i) undoMove();
 }
 
+inline int isMoveWord(std::string_view text) {
+  if (text.size() != 4 && text.size() != 5) return 0;
+  for (int i = 0; i < 4; i += 2)
+    if (text[i] < 'a' || text[i] > 'h' || text[i + 1] < '1' || text[i + 1] > '8') return 0;
+  return text.size() == 4 || std::string_view("nbrq").find(text[4]) != std::string_view::npos;
+}
+
 }  // namespace think_check_detail
+
+// Reads a line printed in coordinates, moves separated by single blanks, as
+// move words into line (room for MAX_PLY): each word is looked up among the
+// moves of the position the line has reached, and one that is not there
+// becomes a word no position has, for checkThinkResult to refuse. Returns
+// the number of moves, or -1 when the text is not such a line.
+inline int movesOfLine(std::string_view text, Move* line) {
+  using namespace think_check_detail;
+  int count = 0;
+  int played = 0;
+  int wellFormed = 1;
+  for (std::size_t at = 0; at <= text.size() && !text.empty();) {
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    const std::string_view word = text.substr(at, end - at);
+    at = end + 1;
+    if (!isMoveWord(word) || count == MAX_PLY) {
+      wellFormed = 0;
+      break;
+    }
+    Move found = 0;
+    if (played == count && undoCount <= UNDO_STACK_SIZE - 2) {
+      const int listed = generateInRootSlot();
+      for (int j = 0; j < listed; ++j)
+        if (word == formatMove(moveStack[j].move)) found = moveStack[j].move;
+    }
+    line[count++] = found != 0 ? found : ~Move{0};
+    if (found != 0 && played == count - 1 && playMove(found)) ++played;
+  }
+  takeBack(played);
+  searchPly = 0;
+  return wellFormed ? count : -1;
+}
 
 // The legal moves of the position, in generation order, into moves (room for
 // MOVE_STACK_SIZE); returns their number. The root list is generated afresh.
@@ -140,10 +181,11 @@ inline const char* checkMovesTakeBack() {
 // thought on (the root list generated): the move must be legal, none only
 // when no legal move exists (or the game record is full); the reports'
 // depths must rise up to maxDepth, each line must be legal from the root, the
-// last one begin with the move played, and a mate it claims, for either side,
-// must be there at the end of its line.
+// last one begin with the move played (unless lastLineLeads is 0: a caller
+// whose think shows no line for an iteration cut short), and a mate it claims,
+// for either side, must be there at the end of its line.
 inline const char* checkThinkResult(Move move, const think_check_detail::KeptReport* reports,
-                                    int count, int maxDepth) {
+                                    int count, int maxDepth, int lastLineLeads = 1) {
   using namespace think_check_detail;
   static Move legal[MOVE_STACK_SIZE];
   const int legalCount = legalRootMoves(legal);
@@ -180,7 +222,7 @@ inline const char* checkThinkResult(Move move, const think_check_detail::KeptRep
         (report.lineLength != MATE_SCORE + report.score || !mated))
       return "a reported mate against the side to move is not at the end of its line";
   }
-  if (count > 0 && move != 0) {
+  if (lastLineLeads && count > 0 && move != 0) {
     const KeptReport& last = reports[count - 1];
     if (last.lineLength > 0 && last.line[0] != move)
       return "the last reported line does not begin with the move played";

@@ -67,13 +67,6 @@ inline int readNumber(std::string_view text, std::int64_t* value) {
   return 1;
 }
 
-inline int isMoveText(std::string_view text) {
-  if (text.size() != 4 && text.size() != 5) return 0;
-  for (int i = 0; i < 4; i += 2)
-    if (text[i] < 'a' || text[i] > 'h' || text[i + 1] < '1' || text[i + 1] > '8') return 0;
-  return text.size() == 4 || std::string_view("nbrq").find(text[4]) != std::string_view::npos;
-}
-
 // "info depth D score cp|mate N [lowerbound] time T nodes N nps N [pv M ...]"
 // read into report; the moves are matched against the position as the line
 // goes. 0 when the line does not have that form.
@@ -105,35 +98,10 @@ inline int readInfoLine(std::string_view line, think_check_detail::KeptReport& r
   }
   report.lineLength = 0;
   if (at == w.size()) return 1;
-  if (w[at] != "pv" || at + 1 == w.size() || w.size() - at - 1 > MAX_PLY) return 0;
-  // The moves as move words: each is looked up in the position its line has
-  // reached, and the line is taken back afterwards.
-  int played = 0;
-  int ok = 1;
-  int wellFormed = 1;
-  for (++at; at < w.size() && ok; ++at) {
-    if (!isMoveText(w[at])) {
-      wellFormed = 0;
-      break;
-    }
-    Move found = 0;
-    if (undoCount <= UNDO_STACK_SIZE - 2) {
-      const int count = think_check_detail::generateInRootSlot();
-      for (int j = 0; j < count; ++j)
-        if (w[at] == formatMove(moveStack[j].move)) found = moveStack[j].move;
-    }
-    // A move that is not in the list stays as a word no position has, so
-    // that the check of the line says so.
-    report.line[report.lineLength++] = found != 0 ? found : ~Move{0};
-    if (found != 0 && playMove(found))
-      ++played;
-    else
-      ok = 0;
-  }
-  for (; at < w.size(); ++at) report.line[report.lineLength++] = ~Move{0};
-  think_check_detail::takeBack(played);
-  searchPly = 0;
-  return wellFormed;
+  if (w[at] != "pv" || at + 1 == w.size()) return 0;
+  const std::size_t moves = line.find(" pv ") + 4;
+  report.lineLength = movesOfLine(line.substr(moves), report.line);
+  return report.lineLength > 0;
 }
 
 inline std::string outputSince(std::size_t offset) {

@@ -6,7 +6,7 @@
 //   play MOVE       webPlayMove(MOVE)
 //   legal           webLegalMoves()
 //   board           webBoard()
-//   end             webReportGameEnd()
+//   end             webGameEnd()
 //   think D         webThink(D, 0), D from 1 to 8 as the page's depths, the
 //                   think held to the fuzzers' node budget
 //
@@ -27,8 +27,9 @@
 #include "board/movegen.h"
 #include "board/position.h"
 #include "frontend/engine_turn.h"
+#include "search/alphabeta.h"
+#include "search/clock.h"
 #include "tests/engine_state.h"
-#include "tests/fuzz/capture.h"
 #include "tests/fuzz/fen_check.h"
 #include "tests/fuzz/harness.h"
 #include "tests/fuzz/think_check.h"
@@ -40,7 +41,7 @@ const char* webMessage();
 int webPlayMove(const char* text);
 const char* webLegalMoves();
 const char* webBoard();
-void webReportGameEnd();
+const char* webGameEnd();
 const char* webThink(int depth, int millis);
 }
 
@@ -48,7 +49,11 @@ namespace web_check_detail {
 
 struct Iteration {
   int depth;
+  int score;
+  double nodes;
   std::string line;
+  int isMate;
+  int mateIn;
 };
 inline std::vector<Iteration> iterations;
 
@@ -176,72 +181,68 @@ inline void callBoard() {
   if (webBoard() != expected) fail("webBoard is not the placement and side to move");
 }
 
-inline void callReportGameEnd() {
+inline void callGameEnd() {
   static Move legal[MOVE_STACK_SIZE];
   const int room = gameRecordHasRoom();
   const int count = legalRootMoves(legal);
   const int check = isInCheck(sideToMove);
   const int fifty = fiftyCount;
-  std::string out;
-  captureOutput(
-      [] {
-        webReportGameEnd();
-        return 0;
-      },
-      out, nullptr);
+  const std::string line = webGameEnd();
   if (!room) {
-    if (!out.empty()) fail("webReportGameEnd spoke with a full game record");
+    if (!line.empty()) fail("webGameEnd gave a result with a full game record");
     return;
   }
   if (count == 0) {
-    const char* expected = !check                ? "1/2-1/2 {Stalemate}\n"
-                           : sideToMove == WHITE ? "0-1 {Black mates}\n"
-                                                 : "1-0 {White mates}\n";
-    if (out != expected) fail("webReportGameEnd did not announce the mate or stalemate");
+    const char* expected = !check                ? "1/2-1/2 {Stalemate}"
+                           : sideToMove == WHITE ? "0-1 {Black mates}"
+                                                 : "1-0 {White mates}";
+    if (line != expected) fail("webGameEnd did not announce the mate or stalemate");
     return;
   }
-  if (out.empty() || out == "1/2-1/2 {Draw by repetition}\n") return;
-  if (out == "1/2-1/2 {Draw by fifty move rule}\n" && fifty >= FIFTY_MOVE_PLIES) return;
-  fail("webReportGameEnd printed a line that is no result of the position");
+  if (line.empty() || line == "1/2-1/2 {Draw by repetition}") return;
+  if (line == "1/2-1/2 {Draw by fifty move rule}" && fifty >= FIFTY_MOVE_PLIES) return;
+  fail("webGameEnd gave a line that is no result of the position");
+}
+
+// The think's iterations as checkThinkResult reads them; the distance to
+// mate that goes with each must be the one its line shows.
+inline int keptIterations(think_check_detail::KeptReport* reports) {
+  int count = 0;
+  for (const Iteration& iteration : iterations) {
+    if (count == MAX_PLY + 2) break;
+    think_check_detail::KeptReport& report = reports[count++];
+    report.depth = iteration.depth;
+    report.score = iteration.score;
+    report.nodes = static_cast<std::int64_t>(iteration.nodes);
+    report.lowerBound = 0;
+    report.lineLength = movesOfLine(iteration.line, report.line);
+    if (report.lineLength < 0) fail("an iteration's line is not moves separated by single blanks");
+    const int mate = iteration.score > MATE_FOUND || iteration.score < -MATE_FOUND;
+    if (iteration.isMate != mate) fail("an iteration's mate flag does not go with its score");
+    if (mate && report.lineLength >= 0 &&
+        iteration.mateIn !=
+            (iteration.score > 0 ? (report.lineLength + 1) / 2 : -(report.lineLength / 2)))
+      fail("an iteration's distance to mate is not that of its line");
+  }
+  return count;
 }
 
 inline void callThink(int depth) {
-  static Move legal[MOVE_STACK_SIZE];
-  const int count = gameRecordHasRoom() ? legalRootMoves(legal) : 0;
+  static think_check_detail::KeptReport reports[MAX_PLY + 2];
   const PositionSnapshot before = PositionSnapshot::take();
   iterations.clear();
   const std::int64_t savedLimit = nodeLimit;
   nodeLimit = THINK_NODE_BUDGET;
-  const std::string move = webThink(depth, 0);
+  const std::string text = webThink(depth, 0);
   nodeLimit = savedLimit;
+  // The page's thinks run to their end: only one cut short by the node
+  // budget may play a move that no line showed.
+  const int cutShort = searchAborted;
   if (!(PositionSnapshot::take() == before)) fail("webThink changed the position");
-  if (move.empty() && count > 0) fail("webThink gave no move while a legal move exists");
-  if (!move.empty() && legalMoveOfText(move) == 0) fail("webThink gave a move that is not legal");
-  int lastDepth = 0;
-  for (const Iteration& iteration : iterations) {
-    if (iteration.depth <= lastDepth || iteration.depth > depth)
-      fail("an iteration's depth does not rise within the limit");
-    lastDepth = iteration.depth;
-    if (iteration.line.empty()) {
-      if (count > 0) fail("an iteration shows no line while moves exist");
-      continue;
-    }
-    if (iteration.line.front() == ' ' || iteration.line.back() == ' ' ||
-        iteration.line.find("  ") != std::string::npos)
-      fail("an iteration's line is not moves separated by single blanks");
-    int played = 0;
-    for (const std::string& text : splitOnBlanks(iteration.line)) {
-      const Move next = legalMoveOfText(text);
-      if (next == 0 || !gameRecordHasRoom() || !playMove(next)) {
-        fail("an iteration's line holds an illegal move");
-        break;
-      }
-      searchPly = 0;
-      ++played;
-    }
-    for (; played > 0; --played) undoMove();
-    searchPly = 0;
-  }
+  const Move move = text.empty() ? 0 : legalMoveOfText(text);
+  if (!text.empty() && move == 0) fail("webThink gave a move that is not legal");
+  const int count = keptIterations(reports);
+  if (const char* broken = checkThinkResult(move, reports, count, depth, !cutShort)) fail(broken);
   generateRootMoves();
 }
 
@@ -261,7 +262,7 @@ inline void runCall(std::string_view line) {
   } else if (word == "board") {
     callBoard();
   } else if (word == "end") {
-    callReportGameEnd();
+    callGameEnd();
   } else if (word == "think" && argument.size() == 1 && argument[0] >= '1' && argument[0] <= '8') {
     callThink(argument[0] - '0');
   } else {
@@ -273,8 +274,9 @@ inline void runCall(std::string_view line) {
 }  // namespace web_check_detail
 
 // The iterations of a think, as the worker script receives them.
-inline void keepIteration(int depth, const char* line) {
-  web_check_detail::iterations.push_back({depth, line});
+inline void keepIteration(int depth, int score, double nodes, const char* line, int isMate,
+                          int mateIn) {
+  web_check_detail::iterations.push_back({depth, score, nodes, line, isMate, mateIn});
 }
 
 // Runs the calls the bytes name on a fresh engine, after the worker's first
