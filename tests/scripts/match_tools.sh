@@ -116,6 +116,7 @@ while IFS='|' read -r name lines expected; do
   esac
 done <<'EOF'
 names, a line without one|e2e4 e7e5\tOpen game\nd2d4\n|e2e4 e7e5=Open game/d2d4=
+a tab in a name, which would start a fifth column|e2e4\tOpen\tgame\n|e2e4=Open game
 castling and a promotion|e2e4 d7d5 e4d5 g8f6 d5d6 b8c6 d6c7 e7e6 c7d8n\tx\n|e2e4 d7d5 e4d5 g8f6 d5d6 b8c6 d6c7 e7e6 c7d8n=x
 a king's move too far|e2e4 e7e5 e1e3\tx\n|error: opening 1 (x), ply 3: 'e1e3' is not a legal move
 a move into check|e2e4 d7d5 e4d5 d8d5 b1c3 d5e5 g1f3\n|error: opening 1, ply 7: 'g1f3' is not a legal move
