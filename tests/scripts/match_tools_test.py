@@ -99,7 +99,8 @@ class XboardLog(unittest.TestCase):
         game = HANDSHAKE + ["New game (w)"]
         # lines after the handshake | the fault found, with the game it spoils
         cases = [
-            (["200 <first : Illegal move: e2e4"], (1, 'line xboard may misread: "Illegal move: e2e4"')),
+            (["200 <first : Illegal move: e2e4"],
+             (1, 'line xboard may misread: "Illegal move: e2e4"')),
             (["200 <first : move e2e9"], (1, 'malformed move line: "move e2e9"')),
             (["200 <first : Error (unknown command): e7e5"],
              (1, 'Quorvex refused the move "e7e5" that xboard sent')),

@@ -270,8 +270,8 @@ def judge_match(work: str, games: int, native: bool, judged: bool, control: str,
     result = stats.pair_statistics(stats.pairs_of_games(tally.scores))
     sprt = stats.sprt(result, *test) if test else None
     counts = tally.counts
-    print("games %d quorvex +%d =%d -%d illegal %d timeforfeit %d crash %d falseclaim %d protocol %d"
-          " unfinished %d opponent %d %s"
+    print("games %d quorvex +%d =%d -%d illegal %d timeforfeit %d crash %d falseclaim %d"
+          " protocol %d unfinished %d opponent %d %s"
           % (tally.played, tally.wins, tally.draws, tally.losses, counts["illegal"],
              counts["timeforfeit"], counts["crash"], counts["falseclaim"], counts["protocol"],
              counts["unfinished"], counts["opponent"], stats.summary_line(result, sprt)))
