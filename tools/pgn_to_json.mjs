@@ -79,12 +79,13 @@ const splitComment = (comment) =>
     .map((part) => part.trim())
     .filter((part) => part !== "");
 
-// The word of the text at a position, for a reply that shows what was refused.
+// The word of the text at a position, for a reply that shows what was
+// refused: its first 32 characters, control characters shown as "?".
 function wordAt(text, offset) {
   let start = offset;
   while (start > 0 && !/\s/.test(text[start - 1])) start -= 1;
-  const match = /^\S*/.exec(text.slice(start));
-  return match[0];
+  const word = /^\S*/.exec(text.slice(start))[0].replace(/[\u0000-\u001f\u007f]/g, "?");
+  return word.length > 32 ? `${word.slice(0, 32)}...` : word;
 }
 
 function syntaxProblem(text, error) {
@@ -92,7 +93,7 @@ function syntaxProblem(text, error) {
   const rest = text.slice(offset);
   if (rest.startsWith("{") && !rest.includes("}")) return "a comment is left open";
   if (rest.trim() === "") return "the text ends in the middle";
-  return `'${wordAt(text, offset).replaceAll(SEPARATOR, "} {")}' is not a move`;
+  return `'${wordAt(text.replaceAll(SEPARATOR, "}"), offset)}' is not a move`;
 }
 
 const known = (value) => value !== undefined && value !== null && value !== "?" && value !== "";
