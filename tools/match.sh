@@ -142,6 +142,21 @@ is_count "$drawAfter" || fail_setup "--draw-after takes a number of moves"
 [ -z "$hardTimeout" ] || is_count "$hardTimeout" || fail_setup "--timeout takes seconds"
 is_count "$openingsCount" || fail_setup "--openings-count takes a number of openings"
 [ -z "$engine2" ] || [ -z "$opponent" ] || fail_setup "--engine2 and --opponent both name the opponent"
+incrementSeconds=""
+if [ -n "$classical" ]; then
+  case "$classical" in
+    */*) movesPerPeriod=${classical%%/*}; periodSeconds=${classical#*/} ;;
+    *+*) movesPerPeriod=0; periodSeconds=${classical%%+*}; incrementSeconds=${classical#*+} ;;
+    *) movesPerPeriod=0; periodSeconds=$classical; incrementSeconds=0 ;;
+  esac
+  is_count "$movesPerPeriod" && is_count "$periodSeconds" && [ "$periodSeconds" -ge 1 ] &&
+    { [ "$movesPerPeriod" -ge 1 ] || is_count "$incrementSeconds"; } ||
+    fail_setup "--tc takes MOVES/SECONDS (e.g. 40/60), SECONDS or SECONDS+INCREMENT (e.g. 60+1)"
+else
+  is_count "$searchTime" && [ "$searchTime" -ge 1 ] || fail_setup "--st takes whole seconds, 1 or more"
+fi
+[ "$jobs" -le "$games" ] || jobs=$games
+
 # Debian installs xboard, fairymax and polyglot in /usr/games, which is often
 # not on the PATH.
 export PATH="$PATH:/usr/games"
