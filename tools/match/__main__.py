@@ -122,7 +122,9 @@ def main(argv):
         print("match %s: %s" % (argv[0], missing), file=sys.stderr)
         return 2
     except Refusal as refusal:
-        print("match %s: %s" % (argv[0], refusal), file=sys.stderr)
+        text = str(refusal)
+        print(text if text.startswith("usage:") else "match %s: %s" % (argv[0], text),
+              file=sys.stderr)
         return 2
 
 
