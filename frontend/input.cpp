@@ -13,11 +13,11 @@ constexpr std::int64_t INT32_HIGH = 2147483647LL;
 
 // The white space of scanf and isspace in the C locale, which the program
 // never leaves.
-int isBlank(int c) {
+bool isBlank(int c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-int isDigit(int c) { return c >= '0' && c <= '9'; }
+bool isDigit(int c) { return c >= '0' && c <= '9'; }
 
 int clampToInt32(std::int64_t value) {
   if (value < INT32_LOW) return static_cast<int>(INT32_LOW);

@@ -1,7 +1,8 @@
-// The UCI loop. Input is read a line at a time by a second thread, so that
-// "stop", "quit" and "isready" are heard while the engine thinks; every other
-// line is handed to the main thread, which alone touches the engine. A line's
-// first word is compared, whole and case-sensitively:
+// The UCI loop: the commands and their replies. Input is read a line at a
+// time by a second thread (frontend/uci_input.cpp), so that "stop", "quit"
+// and "isready" are heard while the engine thinks; every other line is handed
+// to the main thread, which alone touches the engine. A line's first word is
+// compared, whole and case-sensitively:
 //
 //   uci          "id name Quorvex", "id author the Quorvex developers", "uciok"
 //   isready      "readyok"; during a think the input thread answers at once
@@ -35,7 +36,7 @@
 // The end of input ends the program once the current think is over; it ends a
 // "go infinite" at once. A line that names nothing is skipped; a line longer
 // than MAX_LINE_BYTES is refused whole with one "info string". Lines waiting
-// to be carried out hold at most MAX_QUEUED_BYTES; beyond that they are
+// to be carried out hold a bounded number of bytes; beyond that they are
 // dropped, with one "info string". A word echoed back shows only printable
 // text, cut at MAX_ECHO_BYTES. A write to standard output that fails ends the
 // program at once: nobody is listening any more.
@@ -43,19 +44,14 @@
 
 #include <algorithm>
 #include <charconv>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
-#include <iostream>
 #include <iterator>
 #include <limits>
-#include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "board/fen.h"
@@ -63,8 +59,8 @@
 #include "board/position.h"
 #include "frontend/engine_turn.h"
 #include "frontend/notation.h"
-#include "frontend/output.h"
 #include "frontend/uci_info.h"
+#include "frontend/uci_input.h"
 #include "frontend/uci_time.h"
 #include "search/driver.h"
 #include "search/limits.h"
@@ -74,53 +70,6 @@ namespace {
 // "go infinite" ends by "stop" alone; this limit is over 24 days.
 constexpr int INFINITE_TIME = std::numeric_limits<int>::max();
 constexpr std::int64_t NO_NODE_LIMIT = std::numeric_limits<std::int64_t>::max();
-
-// A line longer than this is refused whole, and nothing of it is kept: the
-// longest game the rules allow, every move listed, fits several times over.
-constexpr std::size_t MAX_LINE_BYTES = 1 << 20;
-// Of a word that is echoed back, at most this many bytes are shown.
-constexpr std::size_t MAX_ECHO_BYTES = 64;
-// The most the lines waiting for the main thread may hold, each counted with
-// its bookkeeping: an interface sends a few short lines a move, and a flood
-// sent during a long think must not take the machine's memory.
-constexpr std::size_t MAX_QUEUED_BYTES = std::size_t{4} << 20;
-constexpr std::size_t LINE_OVERHEAD_BYTES = 64;
-
-// What the reader learnt of a line; the main thread acts on the rest.
-constexpr int LINE_END = -1;  // the input has ended
-constexpr int LINE_COMMAND = 0;
-constexpr int LINE_STOP = 1;      // "stop"
-constexpr int LINE_READY = 2;     // "isready"
-constexpr int LINE_TOO_LONG = 3;  // refused; its text is not kept
-
-struct PendingLine {
-  std::string text;
-  std::uint64_t number;  // counts the lines read, from 1
-  int kind;
-};
-
-// What the input thread and the main thread share, all guarded by inputLock.
-// stopRequested (search/limits.h) is set under the same lock, so that the main
-// thread, clearing it as a think begins, can see every stop already queued.
-// The counts let a think begin without looking through the queue, so that
-// each line costs the same however many wait behind it.
-std::mutex inputLock;
-std::condition_variable inputArrived;
-std::deque<PendingLine> pendingLines;
-std::uint64_t linesRead = 0;
-std::uint64_t readyAnsweredThrough = 0;  // queued "isready" up to this line were answered
-int queuedStops = 0;                     // "stop" lines in the queue
-int queuedReadies = 0;                   // "isready" lines in the queue not answered yet
-int quitRead = 0;                        // "quit" came: no "go" queued before it is begun
-int inputEnded = 0;                      // standard input has reached its end
-int thinkRunning = 0;                    // a think is on, so the input thread answers "isready"
-int thinkIsInfinite = 0;      // the think waits for "stop"; the end of input stops it too
-std::size_t queuedBytes = 0;  // what pendingLines holds, by MAX_QUEUED_BYTES's count
-int droppingLines = 0;        // the queue overflowed and has not emptied since
-
-// The reader's line, read into a fixed buffer so that no line can take more
-// memory than the bound; one byte more tells a line at the bound from a longer one.
-char lineBuffer[MAX_LINE_BYTES + 2];
 
 using Words = std::vector<std::string_view>;
 
@@ -134,27 +83,6 @@ Words splitWords(std::string_view line) {
     words.push_back(line.substr(at, end - at));
     at = end;
   }
-}
-
-std::string_view firstWord(std::string_view line) {
-  const std::size_t at = line.find_first_not_of(" \t");
-  if (at == std::string_view::npos) return std::string_view();
-  return line.substr(at, std::min(line.find_first_of(" \t", at), line.size()) - at);
-}
-
-// Every line the interface waits for is flushed at once; each goes out whole
-// in one call, so that lines of the two threads never interleave and a NUL in
-// an echoed word cannot cut one short.
-void sendLine(std::string_view text) {
-  std::string line(text);
-  line += '\n';
-  writeOutput(line.data(), line.size());
-}
-
-void sendInfo(std::string_view text) {
-  std::string line("info string ");
-  line += text;
-  sendLine(line);
 }
 
 // A word of the input as it may be shown: printable ASCII as it is, every
@@ -175,126 +103,6 @@ std::string echoed(std::string_view word) {
   }
   if (word.size() > MAX_ECHO_BYTES) text += "...";
   return text;
-}
-
-// Reads one line into lineBuffer, without its newline; *length is its
-// length. Returns LINE_END at the end of input, LINE_TOO_LONG for a line past the
-// bound, whose rest is read and dropped, and LINE_COMMAND otherwise.
-int readLineBounded(std::size_t* length) {
-  std::cin.getline(lineBuffer, sizeof lineBuffer);
-  const std::streamsize count = std::cin.gcount();
-  if (std::cin.bad() || (std::cin.eof() && count == 0)) return LINE_END;
-  if (std::cin.fail() && !std::cin.eof()) {
-    std::cin.clear();
-    std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
-    return LINE_TOO_LONG;
-  }
-  // gcount counts the newline, which is not stored; a last line without one
-  // ends the input instead.
-  *length = static_cast<std::size_t>(count) - (std::cin.eof() ? 0 : 1);
-  if (*length > MAX_LINE_BYTES) return LINE_TOO_LONG;
-  return LINE_COMMAND;
-}
-
-// The input thread: reads until "quit" or the end of input. Only "stop" and
-// "quit" reach into a running think, through stopRequested.
-void readInput() {
-  for (;;) {
-    std::size_t length = 0;
-    int kind = readLineBounded(&length);
-    if (kind == LINE_END) break;
-    // Of a line refused for its length only the first word is kept, and only
-    // to tell whether it was meant to set the position; it is not obeyed.
-    std::string_view line(lineBuffer, length);
-    if (kind == LINE_TOO_LONG) line = firstWord(std::string_view(lineBuffer, MAX_ECHO_BYTES));
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    const std::string_view word = kind == LINE_TOO_LONG ? std::string_view() : firstWord(line);
-    std::lock_guard<std::mutex> guard(inputLock);
-    if (word == "quit") {
-      quitRead = 1;
-      stopRequested.store(1);
-      inputArrived.notify_one();
-      return;
-    }
-    if (word == "isready") {
-      if (thinkRunning) {
-        sendLine("readyok");
-        continue;
-      }
-      kind = LINE_READY;
-      ++queuedReadies;
-    } else if (word == "stop") {
-      // A stop past the bound is not queued, but it still ends the think.
-      stopRequested.store(1);
-    }
-    const std::size_t bytes = line.size() + LINE_OVERHEAD_BYTES;
-    if (queuedBytes + bytes > MAX_QUEUED_BYTES) {
-      // An interface waiting for readyok would wait for ever.
-      if (kind == LINE_READY) {
-        --queuedReadies;
-        sendLine("readyok");
-      }
-      if (!droppingLines)
-        sendInfo("too much input is waiting to be carried out; lines are dropped until it is");
-      droppingLines = 1;
-      continue;
-    }
-    if (word == "stop") {
-      kind = LINE_STOP;
-      ++queuedStops;
-    }
-    queuedBytes += bytes;
-    pendingLines.push_back(PendingLine{std::string(line), ++linesRead, kind});
-    inputArrived.notify_one();
-  }
-  std::lock_guard<std::mutex> guard(inputLock);
-  inputEnded = 1;
-  if (thinkRunning && thinkIsInfinite) stopRequested.store(1);
-  inputArrived.notify_one();
-}
-
-// The next line for the main thread, waiting for one; 0 once the queue is
-// empty after "quit" or at the end of input. Behind a "quit" a queued "go" is
-// dropped unseen: a think begun then would only be stopped at once, and a long
-// backlog of them would keep the program from ending. A line refused for its
-// length comes as LINE_TOO_LONG with only its first word.
-int takeLine(std::string& line, int* kind) {
-  std::unique_lock<std::mutex> guard(inputLock);
-  for (;;) {
-    inputArrived.wait(guard, [] { return !pendingLines.empty() || inputEnded || quitRead; });
-    if (pendingLines.empty()) return 0;
-    PendingLine next = std::move(pendingLines.front());
-    pendingLines.pop_front();
-    queuedBytes -= next.text.size() + LINE_OVERHEAD_BYTES;
-    if (pendingLines.empty()) droppingLines = 0;
-    if (quitRead && firstWord(next.text) == "go") continue;
-    if (next.kind == LINE_STOP) --queuedStops;
-    if (next.kind == LINE_READY) {
-      if (next.number <= readyAnsweredThrough) continue;
-      --queuedReadies;
-    }
-    *kind = next.kind;
-    line = std::move(next.text);
-    return 1;
-  }
-}
-
-// Lines queued behind "go" were read before the think began: a stop among
-// them must still stop it, and an isready must not wait for it.
-void beginThink(int infinite) {
-  std::lock_guard<std::mutex> guard(inputLock);
-  stopRequested.store(queuedStops > 0 || quitRead ? 1 : 0);
-  thinkRunning = 1;
-  thinkIsInfinite = infinite;
-  for (; queuedReadies > 0; --queuedReadies) sendLine("readyok");
-  readyAnsweredThrough = linesRead;
-  if (inputEnded && infinite) stopRequested.store(1);
-}
-
-void endThink() {
-  std::lock_guard<std::mutex> guard(inputLock);
-  thinkRunning = 0;
-  thinkIsInfinite = 0;
 }
 
 // A whole decimal number, saturated to the 32-bit range. Returns 0 for any
@@ -369,10 +177,10 @@ void restorePosition() {
 
 // Two squares and, for a promotion, its lowercase letter: the typed-move rule
 // alone would also take "e2e4x" or "i9a1" for some move or none.
-int isMoveText(std::string_view text) {
-  if (text.size() != 4 && text.size() != 5) return 0;
+bool isMoveText(std::string_view text) {
+  if (text.size() != 4 && text.size() != 5) return false;
   for (int i = 0; i < 4; i += 2) {
-    if (text[i] < 'a' || text[i] > 'h' || text[i + 1] < '1' || text[i + 1] > '8') return 0;
+    if (text[i] < 'a' || text[i] > 'h' || text[i + 1] < '1' || text[i + 1] > '8') return false;
   }
   return text.size() == 4 || std::string_view("nbrq").find(text[4]) != std::string_view::npos;
 }
@@ -488,7 +296,7 @@ int goKeywordIndex(std::string_view word) {
   return found == std::end(GO_KEYWORDS) ? -1 : static_cast<int>(found - std::begin(GO_KEYWORDS));
 }
 
-int isGoKeyword(std::string_view word) { return goKeywordIndex(word) >= 0; }
+bool isGoKeyword(std::string_view word) { return goKeywordIndex(word) >= 0; }
 
 // What a "go" line did wrong, each fault said once however often the line
 // repeats it: a keyword's fault the first time that keyword errs, an unknown
@@ -530,6 +338,40 @@ int takeNumber(const Words& words, std::size_t& at, int* value, GoComplaints& co
 
 // The arguments of "go"; one that is not understood is said and skipped, and
 // the think runs on the rest, for the interface waits for its bestmove.
+// Sets the limit that a numeric keyword of "go" names: a value below zero
+// reads 0, a depth is held to 1 ... FULL_DEPTH.
+void setNumericLimit(GoRequest& request, std::string_view word, int value) {
+  const int atLeastZero = std::max(value, 0);
+  if (word == "depth") request.depth = std::clamp(value, 1, FULL_DEPTH);
+  if (word == "movetime") request.moveTime = atLeastZero;
+  if (word == "wtime") request.clock[WHITE] = atLeastZero;
+  if (word == "btime") request.clock[BLACK] = atLeastZero;
+  if (word == "winc") request.increment[WHITE] = atLeastZero;
+  if (word == "binc") request.increment[BLACK] = atLeastZero;
+  if (word == "movestogo") request.movesToGo = atLeastZero;
+  if (word == "nodes") request.nodes = atLeastZero;
+}
+
+// The keywords of "go" that are read but not carried out, each said so:
+// returns false when words[at] is none of them; otherwise at is left on the
+// last word the keyword took.
+bool skipUnsupported(const Words& words, std::size_t& at, GoComplaints& complaints) {
+  const std::string_view word = words[at];
+  if (word == "ponder") {
+    complaints.aboutKeyword(word, "go: ponder is not supported; thinking on the position given");
+  } else if (word == "searchmoves") {
+    complaints.aboutKeyword(word, "go: searchmoves is not supported; all moves are searched");
+    while (at + 1 < words.size() && !isGoKeyword(words[at + 1])) ++at;
+  } else if (word == "mate") {
+    int value = 0;
+    if (takeNumber(words, at, &value, complaints))
+      complaints.aboutKeyword(word, "go: mate is not supported; ignored");
+  } else {
+    return false;
+  }
+  return true;
+}
+
 GoRequest readGoRequest(const Words& words) {
   GoRequest request;
   GoComplaints complaints;
@@ -538,26 +380,11 @@ GoRequest readGoRequest(const Words& words) {
     int value = 0;
     if (word == "infinite") {
       request.infinite = 1;
-    } else if (word == "ponder") {
-      complaints.aboutKeyword(word, "go: ponder is not supported; thinking on the position given");
-    } else if (word == "searchmoves") {
-      complaints.aboutKeyword(word, "go: searchmoves is not supported; all moves are searched");
-      while (at + 1 < words.size() && !isGoKeyword(words[at + 1])) ++at;
-    } else if (word == "mate") {
-      if (takeNumber(words, at, &value, complaints))
-        complaints.aboutKeyword(word, "go: mate is not supported; ignored");
-    } else if (isGoKeyword(word)) {
-      if (!takeNumber(words, at, &value, complaints)) continue;
-      if (word == "depth") request.depth = std::clamp(value, 1, FULL_DEPTH);
-      if (word == "movetime") request.moveTime = std::max(value, 0);
-      if (word == "wtime") request.clock[WHITE] = std::max(value, 0);
-      if (word == "btime") request.clock[BLACK] = std::max(value, 0);
-      if (word == "winc") request.increment[WHITE] = std::max(value, 0);
-      if (word == "binc") request.increment[BLACK] = std::max(value, 0);
-      if (word == "movestogo") request.movesToGo = std::max(value, 0);
-      if (word == "nodes") request.nodes = std::max(value, 0);
-    } else {
+    } else if (!isGoKeyword(word)) {
       complaints.aboutUnknownWord(word);
+    } else if (!skipUnsupported(words, at, complaints) &&
+               takeNumber(words, at, &value, complaints)) {
+      setNumericLimit(request, word, value);
     }
   }
   complaints.finish();
@@ -683,7 +510,7 @@ int runCommand(const std::string& line, int kind) {
 int runUci() {
   setupStartPosition();
   generateRootMoves();
-  std::thread reader(readInput);
+  startInput();
   std::string line;
   int kind = LINE_COMMAND;
   while (takeLine(line, &kind)) {
@@ -691,6 +518,6 @@ int runUci() {
   }
   // The reader has stopped by now: it ends with "quit" and at the end of
   // input, the only two ways out of the loop.
-  reader.join();
+  finishInput();
   return 0;
 }

@@ -119,8 +119,9 @@ void runXboardMode() {
     if (!readLine(line, INPUT_BUFFER_SIZE)) return;
     if (!scanWord(line, word, INPUT_BUFFER_SIZE)) continue;
 
-    if (std::strcmp(word, "xboard") == 0) {
-      // The interface's greeting needs no answer.
+    if (std::strcmp(word, "xboard") == 0 || std::strcmp(word, "otim") == 0) {
+      // The interface's greeting needs no answer, and the opponent's clock
+      // plays no part in the engine's time.
     } else if (std::strcmp(word, "new") == 0) {
       setupStartPosition();
       generateMoves();
@@ -141,8 +142,6 @@ void runXboardMode() {
       readDepthLimit(line);
     } else if (std::strcmp(word, "time") == 0) {
       readClock(line);
-    } else if (std::strcmp(word, "otim") == 0) {
-      // The opponent's clock plays no part in the engine's time.
     } else if (std::strcmp(word, "go") == 0) {
       engineSide = sideToMove;
     } else if (std::strcmp(word, "post") == 0) {

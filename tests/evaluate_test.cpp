@@ -15,6 +15,7 @@
 #include "eval/evaluate.h"
 #include "tests/engine_fixture.h"
 #include "tests/process.h"
+#include "tests/test_helpers.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ struct EvaluationCase {
 // them out.
 const EvaluationCase evaluationCases[] = {
     // Symmetric: every term cancels.
-    {"StartPosition", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 0},
+    {"StartPosition", START_FEN, 0},
     // e-pawn from -40 to 8: +48 for White. Both middle-game kings read 0 and
     // still have pawns on the d, e and f files.
     {"AfterE4", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1", -48},
@@ -159,7 +160,7 @@ class EvaluationTest : public EngineTestWithParam<EvaluationCase> {
   // so that a call that fails to rebuild it gives a wrong score.
   void SetUp() override {
     EngineTest::SetUp();
-    scoreOf("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    scoreOf(START_FEN);
   }
 };
 

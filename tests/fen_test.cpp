@@ -16,17 +16,17 @@ TEST_F(Fen, ReadsEveryField) {
   EXPECT_EQ(sideToMove, WHITE);
   EXPECT_EQ(otherSide, BLACK);
   EXPECT_EQ(castleRights, 1 | 8);
-  EXPECT_EQ(enPassantSquare, 19);
+  EXPECT_EQ(enPassantSquare, D6);
   EXPECT_EQ(fiftyCount, 17);
   EXPECT_EQ(undoCount, 0);
   EXPECT_EQ(searchPly, 0);
-  EXPECT_EQ(squarePiece[27], PAWN);
-  EXPECT_EQ(squareColor[27], BLACK);
-  EXPECT_EQ(squarePiece[28], PAWN);
-  EXPECT_EQ(squareColor[28], WHITE);
+  EXPECT_EQ(squarePiece[D5], PAWN);
+  EXPECT_EQ(squareColor[D5], BLACK);
+  EXPECT_EQ(squarePiece[E5], PAWN);
+  EXPECT_EQ(squareColor[E5], WHITE);
   loadPosition("4k3/8/8/8/4P3/8/8/4K3 b - e3 0 1");
   EXPECT_EQ(sideToMove, BLACK);
-  EXPECT_EQ(enPassantSquare, 44);
+  EXPECT_EQ(enPassantSquare, E3);
 }
 
 // What a game can reach is taken, up to the limits: a fullmove number of 0,

@@ -33,25 +33,17 @@
 #include "tests/engine_fixture.h"
 #include "tests/process.h"
 #include "tests/stdout_capture.h"
+#include "tests/test_helpers.h"
 
 namespace {
 
 using ClockTest = EngineTest;
 
-constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 constexpr const char* HEADER = "depth      nodes  score  pvList\n";
 
 // Runs one think and returns what it printed.
 std::string thinkAndCapture(const SearchReporter* reporter) {
   return captureStdout([reporter] { findBestMove(reporter); });
-}
-
-std::vector<std::string> splitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-    lines.push_back(text.substr(start, end - start));
-  return lines;
 }
 
 // The moves of a console thinking line, which start in a fixed column while
@@ -766,11 +758,11 @@ TEST_P(BoostTest, MatchesTheWholeWord) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pv, BoostTest,
-                         ::testing::Values(BoostCase{encodeMove(9, 0, ROOK, 49), 2},
-                                           BoostCase{encodeMove(9, 1, QUEEN, 48), 7},
+                         ::testing::Values(BoostCase{encodeMove(B7, A8, ROOK, 49), 2},
+                                           BoostCase{encodeMove(B7, B8, QUEEN, 48), 7},
                                            // Same squares, other promotion flags or none: no match.
-                                           BoostCase{encodeMove(9, 0, ROOK, 48), -1},
-                                           BoostCase{encodeMove(9, 0, 0, 17), -1},
+                                           BoostCase{encodeMove(B7, A8, ROOK, 48), -1},
+                                           BoostCase{encodeMove(B7, A8, 0, 17), -1},
                                            BoostCase{0, -1}));
 
 TEST_F(SearchTest, BoostLiftsOnlyTheFirstOccurrenceAndSaturates) {

@@ -13,6 +13,7 @@
 #include "board/position.h"
 #include "frontend/notation.h"
 #include "tests/engine_fixture.h"
+#include "tests/test_helpers.h"
 #include "tests/uci_program.h"
 
 namespace {
@@ -60,14 +61,6 @@ bool isLegalAfter(const std::vector<std::string>& moves, const std::string& move
   searchPly = 0;
   generateMoves();
   return playTypedMove(move.c_str(), LETTERS_LOWERCASE) == 1;
-}
-
-// n plies of knights going out and back, legal from the start position.
-std::vector<std::string> knightShuffle(int plies) {
-  static const char* const cycle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
-  std::vector<std::string> moves;
-  for (int i = 0; i < plies; ++i) moves.push_back(cycle[i % 4]);
-  return moves;
 }
 
 std::string movesText(const std::vector<std::string>& moves) {
@@ -437,12 +430,6 @@ int countStarting(const std::vector<std::string>& lines, const std::string& pref
   int count = 0;
   for (const std::string& line : lines) count += line.rfind(prefix, 0) == 0;
   return count;
-}
-
-std::string repeated(const std::string& text, int times) {
-  std::string all;
-  for (int i = 0; i < times; ++i) all += text;
-  return all;
 }
 
 // "quit" ends the program at once: a think under way stops, and the lines
