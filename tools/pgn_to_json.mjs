@@ -43,7 +43,7 @@ function loadChess() {
       // not installed there
     }
   }
-  fail("chess.js is not installed (npm install --prefix tests/rules)", 2);
+  fail("chess.js is not installed (npm ci at the top of the tree)", 2);
   return null;
 }
 
@@ -84,7 +84,9 @@ const splitComment = (comment) =>
 function wordAt(text, offset) {
   let start = offset;
   while (start > 0 && !/\s/.test(text[start - 1])) start -= 1;
-  const word = /^\S*/.exec(text.slice(start))[0].replace(/[\u0000-\u001f\u007f]/g, "?");
+  const word = Array.from(/^\S*/.exec(text.slice(start))[0], (c) =>
+    c.charCodeAt(0) < 32 || c.charCodeAt(0) === 127 ? "?" : c,
+  ).join("");
   return word.length > 32 ? `${word.slice(0, 32)}...` : word;
 }
 
