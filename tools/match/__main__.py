@@ -14,9 +14,8 @@
 """
 
 import argparse
-import sys
-
 import os
+import sys
 import time
 
 from . import clock, judge, pgn, stats
