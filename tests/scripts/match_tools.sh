@@ -127,6 +127,16 @@ the second opening at fault|e2e4\ne2e5\n|error: opening 2, ply 1: 'e2e5'
 an opening without moves|\tnothing\n|error: opening 1 (nothing) has no moves
 a NUL byte|e2e4\n\0\nd2d4\n|error: line 2: a NUL byte
 EOF
+# The undo stack bounds an opening: 399 plies are played, 400 refused.
+for plies in 399 400; do
+  for ((i = 0; i < plies; i++)); do echo "g1f3 g8f6 f3g1 f6g8" | cut -d' ' -f$((i % 4 + 1)); done |
+    paste -sd ' ' >"$work/long.lines"
+  got=$("$tools" openings "$work/long.lines" 2>&1 | cut -f2)
+  case "$plies:$got" in
+    399:399 | "400:openings: opening 1 is too long") ;;
+    *) fail "openings of $plies plies: '$got'" ;;
+  esac
+done
 "$tools" openings <"$work/suite.lines" | cmp -s - "$work/suite.tsv" ||
   fail "openings: standard input and a file name read differently"
 for arguments in "$work/missing.lines" "$work/suite.lines $work/suite.lines"; do
