@@ -42,6 +42,17 @@ else
   fail "the suite is refused: $(cat "$work/suite.err")"
 fi
 
+# A refused case: exit 1, nothing on stdout, one line on stderr holding the
+# fragment. The case's status and files are those of the last run.
+expect_refusal() {
+  local label=$1 fragment=$2
+  if [ $status -ne 1 ] || [ -s "$work/case.out" ] || [ "$(wc -l <"$work/case.err")" -ne 1 ] ||
+    ! grep -q -F -- "$fragment" "$work/case.err"; then
+    fail "$label: wanted one line with '$fragment' and exit 1, got $status:" \
+      "$(cat "$work/case.err" "$work/case.out" 2>/dev/null)"
+  fi
+}
+
 # ---- PGN to checked openings: what the two read, and what they refuse ----
 # name | PGN text | expected output (the moves column) or "error: fragment"
 while IFS='|' read -r name pgn expected; do
@@ -52,14 +63,7 @@ while IFS='|' read -r name pgn expected; do
     "$tools" openings "$work/case.lines" >"$work/case.out" 2>"$work/case.err"
   status=$?
   case "$expected" in
-    error:*)
-      fragment=${expected#error: }
-      if [ $status -ne 1 ] || [ -s "$work/case.out" ] || [ "$(wc -l <"$work/case.err")" -ne 1 ] ||
-        ! grep -q -F -- "$fragment" "$work/case.err"; then
-        fail "openings, $name: wanted one line with '$fragment' and exit 1, got $status:" \
-          "$(cat "$work/case.err" "$work/case.out" 2>/dev/null)"
-      fi
-      ;;
+    error:*) expect_refusal "openings, $name" "${expected#error: }" ;;
     *)
       got=$(cut -f3 "$work/case.out" | paste -sd '/')
       if [ $status -ne 0 ] || [ "$got" != "$expected" ]; then
@@ -98,14 +102,7 @@ while IFS='|' read -r name lines expected; do
   "$tools" openings "$work/case.lines" >"$work/case.out" 2>"$work/case.err"
   status=$?
   case "$expected" in
-    error:*)
-      fragment=${expected#error: }
-      if [ $status -ne 1 ] || [ -s "$work/case.out" ] || [ "$(wc -l <"$work/case.err")" -ne 1 ] ||
-        ! grep -q -F -- "$fragment" "$work/case.err"; then
-        fail "openings (engine), $name: wanted one line with '$fragment' and exit 1, got $status:" \
-          "$(cat "$work/case.err" "$work/case.out")"
-      fi
-      ;;
+    error:*) expect_refusal "openings (engine), $name" "${expected#error: }" ;;
     *)
       got=$(cut -f3,4 "$work/case.out" | tr '\t' '=' | paste -sd '/')
       if [ $status -ne 0 ] || [ "$got" != "$expected" ]; then
