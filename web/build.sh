@@ -31,7 +31,7 @@ export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 # result lines), but none of the programs' loops or entry points; the bench
 # command for the speed comparison with the native build.
 cd "$source_dir"
-sources=(board/*.cpp eval/*.cpp search/*.cpp frontend/engine_turn.cpp frontend/gameend.cpp
+sources=(board/*.cpp eval/*.cpp search/*.cpp frontend/engine_turn.cpp frontend/gameend.cpp frontend/uci_time.cpp
          tools/bench_command.cpp tools/arguments.cpp web/engine_entry.cpp)
 
 # Exceptions carry the search's time-out: WebAssembly's own exception
@@ -43,7 +43,7 @@ printf '%s\n' "${sources[@]}" |
   xargs -P "$jobs" -I{} sh -c 'out=$1; source=$2; shift 2
     em++ "$@" -c "$source" -o "$out/$(echo "$source" | tr / _).o"' _ "$objects" {} "${flags[@]}"
 
-exported=_webSetGame,_webMessage,_webPlayMove,_webLegalMoves,_webBoard,_webReportGameEnd,_webThink,_webBench
+exported=_webSetGame,_webMessage,_webPlayMove,_webLegalMoves,_webBoard,_webReportGameEnd,_webThink,_webClockShare,_webBench
 em++ -O3 -flto -fwasm-exceptions "$objects"/*.o -o "$objects/engine.js" \
   -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPORT_NAME=createQuorvexEngine -sENVIRONMENT=worker \
   -sFILESYSTEM=0 -sEXPORTED_FUNCTIONS="$exported" -sEXPORTED_RUNTIME_METHODS=ccall
