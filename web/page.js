@@ -954,7 +954,7 @@ function renderMarkers() {
 function renderClocks() {
   const area = $("board-area");
   area.classList.toggle("with-clocks", clock !== null);
-  const bottom = board && board.getOrientation() === COLOR.black ? "b" : "w";
+  const bottom = orientation === COLOR.black ? "b" : "w";
   for (const side of ["w", "b"]) {
     const element = document.querySelector(`.clock[data-side="${side}"]`);
     element.hidden = clock === null;
@@ -975,11 +975,12 @@ function renderReview() {
   $("review-button").disabled = !engine.ready || engine.think !== null || review !== null;
   if (!review) {
     graph.replaceChildren();
-    graph.hidden = true;
+    // An SVG element has no hidden property, only the attribute.
+    graph.setAttribute("hidden", "");
     list.replaceChildren();
     return;
   }
-  graph.hidden = false;
+  graph.removeAttribute("hidden");
   const width = 300;
   const height = 100;
   const count = review.scores.length;
@@ -1116,7 +1117,7 @@ function save() {
         ended: game.ended,
         settings: Object.fromEntries(SETTINGS.map((id) => [id, $(id).value])),
         sound: $("sound").checked,
-        orientation: board.getOrientation(),
+        orientation,
         clock: clock ? { w: clockLeft("w", now), b: clockLeft("b", now), increment: clock.increment } : null,
       }),
     );
@@ -1143,8 +1144,6 @@ function restoreSettings(saved) {
     element.value = value;
   }
   $("sound").checked = saved.sound === true;
-  if (saved.orientation === COLOR.black || saved.orientation === COLOR.white)
-    board.setOrientation(saved.orientation, false);
 }
 
 async function restoreGame(saved) {
@@ -1283,13 +1282,21 @@ function navigationKey(event) {
   goToPly(steps[event.key]);
 }
 
-function setOrientation(orientation) {
-  if (board.getOrientation() !== orientation) board.setOrientation(orientation, true);
+// The side at the bottom, as last asked for: the board's own answer lags
+// behind while it turns.
+let orientation = COLOR.white;
+function setOrientation(side) {
+  if (orientation === side) return;
+  orientation = side;
+  board.setOrientation(side, true);
 }
 
 async function start() {
+  const saved = loadSaved();
+  if (saved?.orientation === COLOR.black) orientation = COLOR.black;
   board = new Chessboard($("board"), {
     position: "8/8/8/8/8/8/8/8",
+    orientation,
     assetsUrl: "./",
     style: { borderType: "frame", animationDuration: 150, pieces: { file: "pieces/standard.svg" } },
     extensions: [
@@ -1331,7 +1338,7 @@ async function start() {
   });
   $("take-back").addEventListener("click", inTurn(takeBack));
   $("flip").addEventListener("click", () => {
-    setOrientation(board.getOrientation() === COLOR.white ? COLOR.black : COLOR.white);
+    setOrientation(orientation === COLOR.white ? COLOR.black : COLOR.white);
     render();
   });
   $("move-now").addEventListener("click", inTurn(moveNow));
@@ -1393,7 +1400,6 @@ async function start() {
   document.addEventListener("keydown", navigationKey);
   setInterval(tick, 100);
 
-  const saved = loadSaved();
   if (saved) restoreSettings(saved);
   render();
   if (!(await startEngine())) return;
