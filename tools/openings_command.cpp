@@ -15,13 +15,13 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/position.h"
-#include "frontend/notation.h"
 #include "tools/commands.h"
+#include "tools/standard_move.h"
 
 namespace {
 
 constexpr int FILE_LIMIT = 1 << 20;
-constexpr int WORD_LIMIT = 32;
+constexpr int WORD_LIMIT = STANDARD_MOVE_SIZE;
 constexpr int NAME_LIMIT = 128;
 // An opening longer than this could not be played within the undo stack.
 constexpr int PLY_LIMIT = UNDO_STACK_SIZE - 1;
@@ -43,104 +43,6 @@ Opening current;
 
 int isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 int isDigit(char c) { return c >= '0' && c <= '9'; }
-
-int pieceOfLetter(char letter) {
-  switch (letter) {
-    case 'N':
-      return KNIGHT;
-    case 'B':
-      return BISHOP;
-    case 'R':
-      return ROOK;
-    case 'Q':
-      return QUEEN;
-    case 'K':
-      return KING;
-    default:
-      return -1;
-  }
-}
-
-int squareOf(char file, char rank) { return (file - 'a') + 8 * (8 - (rank - '0')); }
-
-// Finds the one legal move of the root list that a move in standard algebraic
-// notation names and makes it. Returns 0, with why set, when none or more
-// than one does.
-int playStandardMove(const char* written, const char** why) {
-  char san[WORD_LIMIT];
-  std::snprintf(san, sizeof san, "%s", written);
-  int length = static_cast<int>(std::strlen(san));
-  while (length > 0 && std::strchr("+#!?", san[length - 1]) != nullptr) san[--length] = '\0';
-  generateRootMoves();
-  int castleTo = -1;
-  int piece = PAWN;
-  int fromFile = -1;
-  int fromRank = -1;
-  int to = -1;
-  int promotion = -1;
-  if (std::strcmp(san, "O-O") == 0 || std::strcmp(san, "0-0") == 0) {
-    castleTo = sideToMove == WHITE ? 62 : 6;
-  } else if (std::strcmp(san, "O-O-O") == 0 || std::strcmp(san, "0-0-0") == 0) {
-    castleTo = sideToMove == WHITE ? 58 : 2;
-  } else {
-    const char* rest = san;
-    if (pieceOfLetter(*rest) >= 0) piece = pieceOfLetter(*rest++);
-    char squares[WORD_LIMIT];
-    int n = 0;
-    for (; *rest != '\0' && *rest != '='; ++rest)
-      if (*rest != 'x') squares[n++] = *rest;
-    if (*rest == '=') {
-      promotion = pieceOfLetter(rest[1]);
-      if (promotion <= PAWN || promotion == KING || rest[2] != '\0') {
-        *why = "a bad promotion";
-        return 0;
-      }
-    }
-    if (n < 2 || n > 4 || squares[n - 2] < 'a' || squares[n - 2] > 'h' || squares[n - 1] < '1' ||
-        squares[n - 1] > '8') {
-      *why = "not a move";
-      return 0;
-    }
-    to = squareOf(squares[n - 2], squares[n - 1]);
-    for (int i = 0; i + 2 < n; ++i) {
-      if (squares[i] >= 'a' && squares[i] <= 'h') {
-        fromFile = squares[i] - 'a';
-      } else if (squares[i] >= '1' && squares[i] <= '8') {
-        fromRank = 8 - (squares[i] - '0');
-      } else {
-        *why = "not a move";
-        return 0;
-      }
-    }
-  }
-  Move found = 0;
-  int matches = 0;
-  for (int i = 0; i < plyMoveStart[1]; ++i) {
-    const Move move = moveStack[i].move;
-    const int from = moveFrom(move);
-    const int isCastle = (moveFlags(move) & MOVE_CASTLE) != 0;
-    if (castleTo >= 0) {
-      if (!isCastle || moveTo(move) != castleTo) continue;
-    } else {
-      if (isCastle || moveTo(move) != to || squarePiece[from] != piece) continue;
-      if ((fromFile >= 0 && from % 8 != fromFile) || (fromRank >= 0 && from / 8 != fromRank))
-        continue;
-      const int promotes = (moveFlags(move) & MOVE_PROMOTION) != 0;
-      if (promotes != (promotion >= 0)) continue;
-      if (promotes && movePromotion(move) != promotion) continue;
-    }
-    if (!playMove(move)) continue;
-    undoMove();
-    found = move;
-    ++matches;
-  }
-  if (matches != 1) {
-    *why = matches == 0 ? "not a legal move" : "ambiguous";
-    return 0;
-  }
-  playMove(found);
-  return 1;
-}
 
 void describe(char* label, int size) {
   std::snprintf(label, size, "opening %d (line %d%s%s)", current.number, current.firstLine,
