@@ -143,6 +143,7 @@ function startEngine() {
       if (data.type === "ready") {
         clearTimeout(timer);
         engine.ready = true;
+        engine.readyAt ??= performance.now();
         resolve(true);
       } else if (data.type === "failed") {
         clearTimeout(timer);
@@ -1427,6 +1428,8 @@ self.quorvexPage = {
     thinking: engine.think !== null,
     view: game.view,
   }),
+  // Milliseconds from the page's start to the engine's first "ready".
+  readyAt: () => engine.readyAt ?? null,
   clock: () => (clock ? { w: clockLeft("w", performance.now()), b: clockLeft("b", performance.now()), running: clock.running } : null),
   review: () => game.review,
   // Resolves once every action asked for so far has run.

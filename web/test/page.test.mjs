@@ -9,7 +9,16 @@
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
+import {
+  existsSync,
+  mkdirSync,
+  mkdtempSync,
+  readdirSync,
+  readFileSync,
+  rmSync,
+  statSync,
+  writeFileSync,
+} from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
@@ -222,10 +231,18 @@ function nativeSelfPlay(depth, thinks) {
 // ---- The tests -----------------------------------------------------------
 
 describe("the page in Chromium", { skip }, () => {
-  test("starts from disk and from a static server, with the initial position", async () => {
+  test("starts from disk and from a static server, with the initial position", async (t) => {
+    // What a visitor loads: every file of the folder but the test's own.
+    const bytes = readdirSync(webDir, { recursive: true })
+      .map(String)
+      .filter((name) => !name.startsWith("test-artifacts") && statSync(join(webDir, name)).isFile())
+      .reduce((sum, name) => sum + statSync(join(webDir, name)).size, 0);
+    t.diagnostic(`the page's folder: ${(bytes / 1024).toFixed(0)} KiB`);
     for (const url of [fileUrl, server.url]) {
       const { page, errors } = await openPage(url);
       await waitReady(page);
+      const ready = Math.round(await page.evaluate(() => self.quorvexPage.readyAt()));
+      t.diagnostic(`${url.startsWith("file") ? "from disk" : "from the server"}: the engine ready ${ready} ms after the page began to load`);
       const s = await state(page);
       assert.equal(s.board, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w", url);
       assert.equal(s.legal.length, 20, url);
@@ -748,7 +765,7 @@ describe("the page in Chromium", { skip }, () => {
     await page.select("#engine-side", "none");
     await page.$eval("#board svg", (svg) => svg.focus());
     for (const key of ["ArrowUp", ...Array(4).fill("ArrowRight"), "Enter"]) await page.keyboard.press(key);
-    const dots = () => page.$$eval("#board .marker-legal", (all) => all.length);
+    const dots = () => page.$$eval("#board .marker-legal, #board .marker-dot", (all) => all.length);
     assert.equal(await dots(), 2);
     await page.keyboard.press("Escape");
     assert.equal(await dots(), 0);
@@ -1115,6 +1132,19 @@ describe("the page in Chromium", { skip }, () => {
     await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
     assert.equal((await state(page)).view, 2);
     await screenshot(page, "review");
+    // quorvex-tools analyse marks the same move of the downloaded game, in
+    // a form chess.js reads back with its evaluations.
+    const scratch = mkdtempSync(join(tmpdir(), "quorvex-analyse-"));
+    writeFileSync(join(scratch, "game.pgn"), await page.evaluate(() => self.quorvexPage.pgn()));
+    const annotated = execFileSync(toolsBin, ["analyse", join(scratch, "game.pgn"), "5"], {
+      encoding: "utf8",
+    });
+    rmSync(scratch, { recursive: true, force: true });
+    assert.match(annotated, /2\. g4 \$4 \{\[%eval #-1\]\} \(2\. \S+\) Qh4#/);
+    const replay = new Chess();
+    replay.loadPgn(annotated);
+    assert.equal(replay.history().length, 4);
+    assert.equal(replay.getComments().length, 3);
     assert.deepEqual(errors, []);
     await page.close();
   });
