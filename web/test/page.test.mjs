@@ -21,6 +21,7 @@ import {
 } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
+import { createRequire } from "node:module";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import { Chess } from "chess.js";
 import { findChromium, launchChromium } from "./chromium.mjs";
@@ -1203,7 +1204,10 @@ describe("the page in Chromium", { skip }, () => {
   });
 
   test("axe-core finds no violations in the states a player meets", async () => {
-    const axe = readFileSync(join(root, "web", "node_modules", "axe-core", "axe.min.js"), "utf8");
+    const axe = readFileSync(
+      join(dirname(createRequire(import.meta.url).resolve("axe-core")), "axe.min.js"),
+      "utf8",
+    );
     const audit = async (page, name) => {
       await page.evaluate(axe);
       const result = await page.evaluate(() => self.axe.run(document, { resultTypes: ["violations"] }));
