@@ -61,9 +61,9 @@ await build({
 const css = (
   await transform(
     [
-    join(board, "assets", "chessboard.css"),
-    join(board, "assets", "extensions", "markers", "markers.css"),
-    join(board, "assets", "extensions", "promotion-dialog", "promotion-dialog.css"),
+      join(board, "assets", "chessboard.css"),
+      join(board, "assets", "extensions", "markers", "markers.css"),
+      join(board, "assets", "extensions", "promotion-dialog", "promotion-dialog.css"),
       join(web, "style.css"),
     ]
       .map((path) => read(path).replace(/\/\*# sourceMappingURL=.*\*\//g, ""))

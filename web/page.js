@@ -6,7 +6,7 @@
 // result lines are not used, because its repetition count compares squares
 // only and can call a draw for a position that never repeated.
 import { Chessboard, COLOR, INPUT_EVENT_TYPE } from "cm-chessboard/src/Chessboard.js";
-import { Markers, MARKER_TYPE } from "cm-chessboard/src/extensions/markers/Markers.js";
+import { Markers } from "cm-chessboard/src/extensions/markers/Markers.js";
 import {
   PromotionDialog,
   PROMOTION_DIALOG_RESULT_TYPE,
@@ -233,7 +233,7 @@ const colourName = (side) => (side === "w" ? "White" : "Black");
 let recordCache = null;
 function record() {
   if (recordCache && recordCache.version === game.version) return recordCache;
-  let chess = null;
+  let chess;
   try {
     chess = game.fen === "" ? new Chess() : new Chess(game.fen);
   } catch {
@@ -273,7 +273,8 @@ function rulesEnd(chess) {
   if (chess.isInsufficientMaterial())
     return { score: "1/2-1/2", reason: "Draw by insufficient material" };
   if (chess.isThreefoldRepetition()) return { score: "1/2-1/2", reason: "Draw by repetition" };
-  if (chess.isDrawByFiftyMoves()) return { score: "1/2-1/2", reason: "Draw by the fifty-move rule" };
+  if (chess.isDrawByFiftyMoves())
+    return { score: "1/2-1/2", reason: "Draw by the fifty-move rule" };
   return null;
 }
 
@@ -364,7 +365,9 @@ function sanOf(move) {
 
 function strengthRequest() {
   const [kind, value] = $("strength").value.split(":");
-  return kind === "time" ? { depth: 0, millis: Number(value) } : { depth: Number(value), millis: 0 };
+  return kind === "time"
+    ? { depth: 0, millis: Number(value) }
+    : { depth: Number(value), millis: 0 };
 }
 
 async function engineTurn() {
@@ -540,7 +543,11 @@ async function reviewGame() {
   const version = game.version;
   for (let ply = 0; ply <= total; ++ply) {
     $("review-progress").textContent = `Reviewing: position ${ply + 1} of ${total + 1}…`;
-    const set = await ask({ type: "setGame", fen: game.fen, moves: game.moves.slice(0, ply).join(" ") });
+    const set = await ask({
+      type: "setGame",
+      fen: game.fen,
+      moves: game.moves.slice(0, ply).join(" "),
+    });
     if (set.type !== "game" || !set.ok) break;
     if (set.legal.length === 0) {
       // Mate or stalemate: no think; the rules give the score.
@@ -639,7 +646,10 @@ const flagFall = inTurn(async (side) => {
   const other = side === "w" ? "b" : "w";
   game.ended =
     chess && onlyKingAndMinor(chess, other)
-      ? { score: "1/2-1/2", reason: `${colourName(side)}'s time is up, but ${colourName(other)} cannot mate` }
+      ? {
+          score: "1/2-1/2",
+          reason: `${colourName(side)}'s time is up, but ${colourName(other)} cannot mate`,
+        }
       : { score: side === "w" ? "0-1" : "1-0", reason: `${colourName(side)} loses on time` };
   game.version += 1;
   await stopThinking();
@@ -688,9 +698,7 @@ function lineInNotation(pv) {
 // Who played a side's moves: the movers recorded, else the imported game's
 // name, else whom the menu gives that side now.
 function playerName(side) {
-  const names = new Set(
-    game.movers.filter((mover, i) => mover !== null && sideAfter(i) === side),
-  );
+  const names = new Set(game.movers.filter((mover, i) => mover !== null && sideAfter(i) === side));
   if (names.size === 2) return "Player and Quorvex";
   if (names.size === 1) return [...names][0];
   if (game.names && game.names[side]) return game.names[side];
@@ -720,7 +728,8 @@ function pgnText() {
   if (end && end.score !== "*") headers.push(["Termination", end.reason]);
   if (clock) {
     const control = timeControl();
-    if (control) headers.push(["TimeControl", `${control.base / 1000}+${control.increment / 1000}`]);
+    if (control)
+      headers.push(["TimeControl", `${control.base / 1000}+${control.increment / 1000}`]);
   }
   let text = headers.map(([key, value]) => `[${key} "${value.replaceAll('"', "'")}"]`).join("\n");
   const startsWithBlack = startingSide() === "b";
@@ -918,7 +927,8 @@ function kingSquare(fen) {
   const chess = new Chess(fen);
   const side = chess.turn();
   for (const row of chess.board())
-    for (const piece of row) if (piece && piece.type === "k" && piece.color === side) return piece.square;
+    for (const piece of row)
+      if (piece && piece.type === "k" && piece.color === side) return piece.square;
   return null;
 }
 
@@ -1009,7 +1019,9 @@ function renderReview() {
   }
   if (game.view !== null || count > 1) {
     const ply = shownPly();
-    children.push(element("line", { x1: x(ply), y1: 0, x2: x(ply), y2: height, class: "review-cursor" }));
+    children.push(
+      element("line", { x1: x(ply), y1: 0, x2: x(ply), y2: height, class: "review-cursor" }),
+    );
   }
   graph.setAttribute("viewBox", `0 0 ${width} ${height}`);
   graph.replaceChildren(...children);
@@ -1082,7 +1094,9 @@ function render() {
   $("download-pgn").disabled = !usable;
   $("copy-fen").disabled = !usable;
   $("move-input").disabled = !usable;
-  for (const button of document.querySelectorAll("#move-form button, #setup-form button, #pgn-form button"))
+  for (const button of document.querySelectorAll(
+    "#move-form button, #setup-form button, #pgn-form button",
+  ))
     button.disabled = !usable;
   const shown = shownPly();
   $("first-move").disabled = shown === 0;
@@ -1114,7 +1128,9 @@ function save() {
         settings: Object.fromEntries(SETTINGS.map((id) => [id, $(id).value])),
         sound: $("sound").checked,
         orientation,
-        clock: clock ? { w: clockLeft("w", now), b: clockLeft("b", now), increment: clock.increment } : null,
+        clock: clock
+          ? { w: clockLeft("w", now), b: clockLeft("b", now), increment: clock.increment }
+          : null,
       }),
     );
   } catch {
@@ -1136,7 +1152,8 @@ function restoreSettings(saved) {
     const value = saved.settings?.[id];
     if (typeof value !== "string") continue;
     const element = $(id);
-    if (element.tagName === "SELECT" && ![...element.options].some((o) => o.value === value)) continue;
+    if (element.tagName === "SELECT" && ![...element.options].some((o) => o.value === value))
+      continue;
     element.value = value;
   }
   $("sound").checked = saved.sound === true;
@@ -1144,7 +1161,9 @@ function restoreSettings(saved) {
 
 async function restoreGame(saved) {
   const moves = saved.moves.filter((m) => typeof m === "string");
-  const movers = moves.map((_, i) => (["Quorvex", "Player"].includes(saved.movers?.[i]) ? saved.movers[i] : null));
+  const movers = moves.map((_, i) =>
+    ["Quorvex", "Player"].includes(saved.movers?.[i]) ? saved.movers[i] : null,
+  );
   if (!(await setGame(typeof saved.fen === "string" ? saved.fen : "", moves, movers))) return false;
   game.names = saved.names && typeof saved.names === "object" ? saved.names : null;
   if (saved.ended && typeof saved.ended.score === "string") game.ended = saved.ended;
@@ -1322,7 +1341,11 @@ async function start() {
   window.addEventListener(
     "keydown",
     (event) => {
-      if (promotion && event.target.closest && event.target.closest("input, select, textarea, button"))
+      if (
+        promotion &&
+        event.target.closest &&
+        event.target.closest("input, select, textarea, button")
+      )
         event.stopPropagation();
     },
     true,
@@ -1425,7 +1448,14 @@ self.quorvexPage = {
   }),
   // Milliseconds from the page's start to the engine's first "ready".
   readyAt: () => engine.readyAt ?? null,
-  clock: () => (clock ? { w: clockLeft("w", performance.now()), b: clockLeft("b", performance.now()), running: clock.running } : null),
+  clock: () =>
+    clock
+      ? {
+          w: clockLeft("w", performance.now()),
+          b: clockLeft("b", performance.now()),
+          running: clock.running,
+        }
+      : null,
   review: () => game.review,
   // Resolves once every action asked for so far has run.
   settled: () => actions.then(() => true),

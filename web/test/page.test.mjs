@@ -190,7 +190,13 @@ function longGame(plies) {
     const pawns = fresh.filter((m) => !m.captured && m.piece === "p" && !m.promotion);
     const halfmoves = Number(chess.fen().split(" ")[4]);
     const choice =
-      halfmoves >= 40 && pawns.length > 0 ? pawns : quiet.length > 0 ? quiet : pawns.length > 0 ? pawns : fresh;
+      halfmoves >= 40 && pawns.length > 0
+        ? pawns
+        : quiet.length > 0
+          ? quiet
+          : pawns.length > 0
+            ? pawns
+            : fresh;
     const move = choice[(ply * 7) % choice.length];
     chess.move(move);
     seen.add(position());
@@ -243,7 +249,9 @@ describe("the page in Chromium", { skip }, () => {
       const { page, errors } = await openPage(url);
       await waitReady(page);
       const ready = Math.round(await page.evaluate(() => self.quorvexPage.readyAt()));
-      t.diagnostic(`${url.startsWith("file") ? "from disk" : "from the server"}: the engine ready ${ready} ms after the page began to load`);
+      t.diagnostic(
+        `${url.startsWith("file") ? "from disk" : "from the server"}: the engine ready ${ready} ms after the page began to load`,
+      );
       const s = await state(page);
       assert.equal(s.board, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w", url);
       assert.equal(s.legal.length, 20, url);
@@ -310,7 +318,10 @@ describe("the page in Chromium", { skip }, () => {
     const pgn = await downloadedPgn(page);
     const back = new Chess();
     back.loadPgn(pgn);
-    assert.deepEqual(back.history({ verbose: true }).map((m) => m.lan), s.moves);
+    assert.deepEqual(
+      back.history({ verbose: true }).map((m) => m.lan),
+      s.moves,
+    );
     assert.equal(back.getHeaders().Result, score);
     assert.deepEqual(errors, []);
     await page.close();
@@ -705,7 +716,12 @@ describe("the page in Chromium", { skip }, () => {
         moves: ["e1d2"],
       },
       { name: "New game", act: (page) => page.click("#new-game"), moves: [] },
-      { name: "Take back", setup: "e1d1 e8d8", act: (page) => page.click("#take-back"), moves: ["e1d1"] },
+      {
+        name: "Take back",
+        setup: "e1d1 e8d8",
+        act: (page) => page.click("#take-back"),
+        moves: ["e1d1"],
+      },
     ];
     const { page, errors } = await openPage();
     await waitReady(page);
@@ -716,7 +732,11 @@ describe("the page in Chromium", { skip }, () => {
       await clickClick(page, "b7", "b8");
       await page.waitForSelector(chooser, { visible: true });
       await c.act(page);
-      await page.waitForFunction((n) => self.quorvexPage.state().moves.length === n, {}, c.moves.length);
+      await page.waitForFunction(
+        (n) => self.quorvexPage.state().moves.length === n,
+        {},
+        c.moves.length,
+      );
       await waitIdle(page);
       await page.waitForSelector(chooser, { hidden: true });
       assert.deepEqual((await state(page)).moves, c.moves, c.name);
@@ -765,7 +785,8 @@ describe("the page in Chromium", { skip }, () => {
     await waitReady(page);
     await page.select("#engine-side", "none");
     await page.$eval("#board svg", (svg) => svg.focus());
-    for (const key of ["ArrowUp", ...Array(4).fill("ArrowRight"), "Enter"]) await page.keyboard.press(key);
+    for (const key of ["ArrowUp", ...Array(4).fill("ArrowRight"), "Enter"])
+      await page.keyboard.press(key);
     const dots = () => page.$$eval("#board .marker-legal, #board .marker-dot", (all) => all.length);
     assert.equal(await dots(), 2);
     await page.keyboard.press("Escape");
@@ -905,13 +926,21 @@ describe("the page in Chromium", { skip }, () => {
     assert.equal(await page.$eval("#moves", (list) => list.getAttribute("aria-live")), null);
     const current = () => page.$eval('#moves [aria-current="step"]', (b) => b.textContent);
     await page.click('#moves button[data-ply="1"]');
-    await page.waitForFunction(() => document.getElementById("board").dataset.shown === "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR");
+    await page.waitForFunction(
+      () =>
+        document.getElementById("board").dataset.shown ===
+        "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR",
+    );
     assert.equal(await current(), "e4");
     await page.keyboard.press("ArrowRight");
     assert.equal(await current(), "e5");
     await page.keyboard.press("ArrowLeft");
     await page.keyboard.press("ArrowLeft");
-    await page.waitForFunction(() => document.getElementById("board").dataset.shown === "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR");
+    await page.waitForFunction(
+      () =>
+        document.getElementById("board").dataset.shown ===
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR",
+    );
     assert.equal(await page.$('#moves [aria-current="step"]'), null);
     // No move is made on an old position; play resumes from the end.
     await drag(page, "d2", "d4");
@@ -936,7 +965,13 @@ describe("the page in Chromium", { skip }, () => {
     await waitIdle(page);
     await drag(page, "d1", "h5");
     await waitMoves(page, 5);
-    assert.equal(await page.$$eval('#board [data-square="e8"] .marker-check, #board .marker-check', (m) => m.length), 1);
+    assert.equal(
+      await page.$$eval(
+        '#board [data-square="e8"] .marker-check, #board .marker-check',
+        (m) => m.length,
+      ),
+      1,
+    );
     assert.equal(await text(page, "#result"), "1-0 White mates");
     await loadSetup(page, "", "e2e4 e7e5 d1h5 b8c6 h5f7");
     await waitIdle(page);
@@ -976,10 +1011,13 @@ describe("the page in Chromium", { skip }, () => {
       };
     });
     const luminance = (rgb) => {
-      const [r, g, b] = rgb.match(/\d+/g).slice(0, 3).map((v) => {
-        const c = Number(v) / 255;
-        return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
-      });
+      const [r, g, b] = rgb
+        .match(/\d+/g)
+        .slice(0, 3)
+        .map((v) => {
+          const c = Number(v) / 255;
+          return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+        });
       return 0.2126 * r + 0.7152 * g + 0.0722 * b;
     };
     const contrast = (a, b) => {
@@ -991,7 +1029,10 @@ describe("the page in Chromium", { skip }, () => {
       assert.ok(contrast(colours.last, square) >= 3, `last move ${colours.last} on ${square}`);
       assert.ok(contrast(colours.dot, square) >= 3, `dot ${colours.dot} on ${square}`);
     }
-    assert.ok(contrast(colours.coordinate, colours.frame) >= 4.5, `coordinates on ${colours.frame}`);
+    assert.ok(
+      contrast(colours.coordinate, colours.frame) >= 4.5,
+      `coordinates on ${colours.frame}`,
+    );
     assert.deepEqual(errors, []);
     await page.close();
   });
@@ -1065,7 +1106,13 @@ describe("the page in Chromium", { skip }, () => {
 
   test("a hint shows the engine's move; a PGN imported comes back identical in its moves; the FEN copies", async () => {
     const { page, errors } = await openPage(server.url);
-    await page.browserContext().overridePermissions(server.url, ["clipboard-read", "clipboard-write", "clipboard-sanitized-write"]);
+    await page
+      .browserContext()
+      .overridePermissions(server.url, [
+        "clipboard-read",
+        "clipboard-write",
+        "clipboard-sanitized-write",
+      ]);
     await waitReady(page);
     await page.select("#strength", "depth:3");
     await page.click("#hint");
@@ -1086,7 +1133,10 @@ describe("the page in Chromium", { skip }, () => {
     await page.click("#pgn-form button");
     await waitIdle(page);
     const s = await state(page);
-    assert.deepEqual(s.moves, game.history({ verbose: true }).map((m) => m.lan));
+    assert.deepEqual(
+      s.moves,
+      game.history({ verbose: true }).map((m) => m.lan),
+    );
     const pgn = await downloadedPgn(page);
     const back = new Chess();
     back.loadPgn(pgn);
@@ -1162,9 +1212,14 @@ describe("the page in Chromium", { skip }, () => {
     for (const c of cases) {
       const { page, errors } = await openPage(fileUrl, { viewport: c.viewport });
       await waitReady(page);
-      const box = await page.$eval("#board", (b) => JSON.parse(JSON.stringify(b.getBoundingClientRect())));
+      const box = await page.$eval("#board", (b) =>
+        JSON.parse(JSON.stringify(b.getBoundingClientRect())),
+      );
       assert.ok(box.width >= c.least, `${c.name}: the board ${box.width} px`);
-      assert.ok(box.bottom <= c.viewport.height && box.top >= 0, `${c.name}: the board at ${box.top}-${box.bottom}`);
+      assert.ok(
+        box.bottom <= c.viewport.height && box.top >= 0,
+        `${c.name}: the board at ${box.top}-${box.bottom}`,
+      );
       // An error message leaves the board where it is.
       await typeMove(page, "e7e4");
       await page.waitForFunction(() => !document.getElementById("alert").hidden);
@@ -1210,8 +1265,12 @@ describe("the page in Chromium", { skip }, () => {
     );
     const audit = async (page, name) => {
       await page.evaluate(axe);
-      const result = await page.evaluate(() => self.axe.run(document, { resultTypes: ["violations"] }));
-      const found = result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(", ")}`);
+      const result = await page.evaluate(() =>
+        self.axe.run(document, { resultTypes: ["violations"] }),
+      );
+      const found = result.violations.map(
+        (v) => `${v.id}: ${v.nodes.map((n) => n.target).join(", ")}`,
+      );
       assert.deepEqual(found, [], name);
     };
     // From the server: axe reads the style sheets, which a page from disk
