@@ -883,7 +883,13 @@ function moveLabel(i, san) {
 
 // The moves as buttons with their numbers; the one shown is marked. The list
 // is not a live region: only the new move is announced, in #announce.
+let movesShown = "";
 function renderMoves() {
+  // Built again only when what it shows has changed: a render comes with
+  // every reply of the engine.
+  const key = `${game.version} ${game.view} ${game.review !== null}`;
+  if (key === movesShown) return;
+  movesShown = key;
   const { san } = record();
   const startsWithBlack = startingSide() === "b";
   const first = game.fen === "" ? 1 : Number(game.fen.split(" ")[5]);
@@ -1306,11 +1312,35 @@ function setOrientation(side) {
   board.setOrientation(side, true);
 }
 
+// The position to draw while the engine starts: the saved game's, as chess.js
+// follows it, or the initial one. The engine's word replaces it once ready.
+function firstPlacement(saved) {
+  try {
+    const chess = saved && saved.fen ? new Chess(saved.fen) : new Chess();
+    for (const move of saved?.moves ?? []) chess.move(toChessJsMove(move));
+    return chess.fen().split(" ")[0];
+  } catch {
+    return "8/8/8/8/8/8/8/8";
+  }
+}
+
+// Loads engine-worker.js, which holds the worker's source as a string, as a
+// classic script: a page opened from disk may load one, but not fetch a file.
+function loadEngineScript() {
+  if (typeof self.quorvexWorkerSource === "string") return Promise.resolve();
+  return new Promise((done) => {
+    const script = document.createElement("script");
+    script.src = "engine-worker.js";
+    script.onload = script.onerror = () => done();
+    document.body.appendChild(script);
+  });
+}
+
 async function start() {
   const saved = loadSaved();
   if (saved?.orientation === COLOR.black) orientation = COLOR.black;
   board = new Chessboard($("board"), {
-    position: "8/8/8/8/8/8/8/8",
+    position: firstPlacement(saved),
     orientation,
     assetsUrl: "./",
     style: { borderType: "frame", animationDuration: 150, pieces: { file: "pieces/standard.svg" } },
@@ -1421,6 +1451,8 @@ async function start() {
 
   if (saved) restoreSettings(saved);
   render();
+  // The engine's script, the largest file, is read once the board is drawn.
+  await loadEngineScript();
   if (!(await startEngine())) return;
   if (saved && (await restoreGame(saved))) {
     clearAlert();

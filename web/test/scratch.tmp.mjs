@@ -1,0 +1,11 @@
+import { launchChromium } from "./chromium.mjs";
+const c = await launchChromium("/usr/bin/chromium");
+const page = await c.browser.newPage();
+const cdp = await page.createCDPSession();
+await cdp.send("Emulation.setCPUThrottlingRate", { rate: 4 });
+await page.tracing.start({ path: "/tmp/wt23-trace.json", categories: ["devtools.timeline", "disabled-by-default-devtools.timeline", "v8.execute"] });
+await page.goto(process.argv[2]);
+await page.waitForFunction(() => self.quorvexPage?.state().ready);
+await new Promise((r) => setTimeout(r, 1500));
+await page.tracing.stop();
+await c.close();
