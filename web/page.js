@@ -335,7 +335,7 @@ async function playMove(move, mover) {
   const now = performance.now();
   const side = sideToMove();
   settleClock(now);
-  if (clock && game.moves.length > 0) clock[side] += clock.increment;
+  if (clock) clock[side] += clock.increment;
   const capture = /x/.test(sanOf(move));
   game.moves = [...game.moves, move];
   game.movers = [...game.movers, mover];
