@@ -64,7 +64,7 @@ void emit(const char* piece) {
     outputFull = 1;
     return;
   }
-  std::memcpy(output + outputLength, piece, length);
+  std::snprintf(output + outputLength, OUTPUT_LIMIT - outputLength, "%s", piece);
   outputLength += length;
 }
 
@@ -180,8 +180,128 @@ void evalText(int whiteScore, char* out, int size) {
   }
 }
 
-// Plays the game through twice over: once to check every move and find the
-// engine's score and move in each position, then to write it.
+// The engine's view of each position of the game: its score from White's
+// side (when the position has a move to think about), its move, and the
+// move played, in standard notation.
+struct Analysis {
+  int scores[PLY_LIMIT + 1];
+  int hasScore[PLY_LIMIT + 1];
+  char better[PLY_LIMIT + 1][STANDARD_MOVE_SIZE];
+  char san[PLY_LIMIT][STANDARD_MOVE_SIZE];
+  int firstSide;
+  int firstNumber;
+};
+Analysis analysis;
+
+// The game's first position, from its FEN tag or the initial one.
+int setUpGame(const char* label) {
+  setupStartPosition();
+  analysis.firstNumber = 1;
+  if (game.fen[0] != '\0') {
+    char fault[128];
+    if (!setPositionFromFen(game.fen, fault, sizeof fault)) {
+      std::fprintf(stderr, "analyse: %s: bad FEN: %s\n", label, fault);
+      return 0;
+    }
+    const char* number = std::strrchr(game.fen, ' ');
+    if (number != nullptr) parseNumber(number + 1, 1, 9999, &analysis.firstNumber);
+  }
+  generateRootMoves();
+  analysis.firstSide = sideToMove;
+  return 1;
+}
+
+int hasLegalMove() {
+  generateRootMoves();
+  for (int i = 0; i < plyMoveStart[1]; ++i) {
+    if (!playMove(moveStack[i].move)) continue;
+    undoMove();
+    return 1;
+  }
+  return 0;
+}
+
+// Scores the position before ply and, unless it is the last, plays the
+// game's move there. 0, after saying why, when that move is not legal.
+int scorePly(int ply, int depth, const char* label) {
+  analysis.hasScore[ply] = hasLegalMove();
+  analysis.better[ply][0] = '\0';
+  Move best = 0;
+  if (analysis.hasScore[ply]) {
+    const int score = think(depth, &best);
+    analysis.scores[ply] = sideToMove == WHITE ? score : -score;
+    if (best != 0) formatStandardMove(best, analysis.better[ply], STANDARD_MOVE_SIZE);
+  }
+  if (ply == game.plies) return 1;
+  const char* why = "";
+  generateRootMoves();
+  if (!playStandardMove(game.moves[ply], &why)) {
+    std::fprintf(stderr, "analyse: %s, ply %d: '%s' is %s\n", label, ply + 1, game.moves[ply], why);
+    return 0;
+  }
+  // Written back in the engine's own notation, checked against the word read.
+  const Move played = undoStack[undoCount - 1].move;
+  undoMove();
+  generateRootMoves();
+  formatStandardMove(played, analysis.san[ply], STANDARD_MOVE_SIZE);
+  if (played == best) analysis.better[ply][0] = '\0';
+  playMove(played);
+  return 1;
+}
+
+void emitEval(int ply) {
+  char comment[64];
+  evalText(analysis.scores[ply], comment, sizeof comment);
+  emitToken(comment);
+}
+
+// A move that lost MISTAKE or more by the engine's scores, clipped, and
+// where the engine would have played another, gets its glyph, its score and
+// the engine's move as a variation. Returns 1 when it was marked.
+int emitMark(int ply, int side, int number) {
+  if (!analysis.hasScore[ply] || !analysis.hasScore[ply + 1] || analysis.better[ply][0] == '\0')
+    return 0;
+  const int sign = side == WHITE ? 1 : -1;
+  const int loss = sign * (clip(analysis.scores[ply]) - clip(analysis.scores[ply + 1]));
+  if (loss < MISTAKE) return 0;
+  emitToken(loss >= BLUNDER ? "$4" : "$2");
+  emitEval(ply + 1);
+  char token[STANDARD_MOVE_SIZE + 16];
+  std::snprintf(token, sizeof token, side == WHITE ? "(%d." : "(%d...", number);
+  emitToken(token);
+  const std::size_t length = std::strlen(analysis.better[ply]);
+  std::memcpy(token, analysis.better[ply], length);
+  token[length] = ')';
+  token[length + 1] = '\0';
+  emitToken(token);
+  return 1;
+}
+
+void writeGame() {
+  for (int i = 0; i < game.tagCount; ++i) {
+    emit(game.tags[i]);
+    emit("\n");
+  }
+  emit("[Annotator \"Quorvex\"]\n\n");
+  lineLength = 0;
+  int side = analysis.firstSide;
+  int number = analysis.firstNumber;
+  for (int ply = 0; ply < game.plies; ++ply) {
+    if (side == WHITE || ply == 0) {
+      char token[16];
+      std::snprintf(token, sizeof token, side == WHITE ? "%d." : "%d...", number);
+      emitToken(token);
+    }
+    emitToken(analysis.san[ply]);
+    if (!emitMark(ply, side, number) && analysis.hasScore[ply + 1]) emitEval(ply + 1);
+    if (side == BLACK) ++number;
+    side ^= 1;
+  }
+  emitToken(game.result);
+  emit("\n\n");
+}
+
+// Plays the game through, scoring every position, then writes it.
 int analyseGame(int depth) {
   char label[64];
   std::snprintf(label, sizeof label, "the game at line %d", game.firstLine);
@@ -189,136 +309,33 @@ int analyseGame(int depth) {
     std::fprintf(stderr, "analyse: %s is too long\n", label);
     return 0;
   }
-  setupStartPosition();
-  if (game.fen[0] != '\0') {
-    char fault[128];
-    if (!setPositionFromFen(game.fen, fault, sizeof fault)) {
-      std::fprintf(stderr, "analyse: %s: bad FEN: %s\n", label, fault);
-      return 0;
-    }
-  }
-  generateRootMoves();
-  const int firstSide = sideToMove;
-  int firstNumber = 1;
-  if (game.fen[0] != '\0') {
-    const char* number = std::strrchr(game.fen, ' ');
-    if (number != nullptr) parseNumber(number + 1, 1, 9999, &firstNumber);
-  }
-
-  static int scores[PLY_LIMIT + 1];  // White's side, after each ply
-  static int hasScore[PLY_LIMIT + 1];
-  static Move best[PLY_LIMIT + 1];
-  static char san[PLY_LIMIT][STANDARD_MOVE_SIZE];
-  static char better[PLY_LIMIT + 1][STANDARD_MOVE_SIZE];
-  for (int ply = 0; ply <= game.plies; ++ply) {
-    generateRootMoves();
-    int legal = 0;
-    for (int i = 0; i < plyMoveStart[1] && !legal; ++i)
-      if (playMove(moveStack[i].move)) {
-        undoMove();
-        legal = 1;
-      }
-    hasScore[ply] = legal;
-    best[ply] = 0;
-    better[ply][0] = '\0';
-    if (legal) {
-      const int score = think(depth, &best[ply]);
-      scores[ply] = sideToMove == WHITE ? score : -score;
-      if (best[ply] != 0) formatStandardMove(best[ply], better[ply], STANDARD_MOVE_SIZE);
-    }
-    if (ply == game.plies) break;
-    const char* why = "";
-    generateRootMoves();
-    // The move is written as the engine's notation has it, checked against
-    // the move read.
-    Move played = 0;
-    char written[STANDARD_MOVE_SIZE];
-    std::snprintf(written, sizeof written, "%s", game.moves[ply]);
-    if (!playStandardMove(written, &why)) {
-      std::fprintf(stderr, "analyse: %s, ply %d: '%s' is %s\n", label, ply + 1, game.moves[ply],
-                   why);
-      return 0;
-    }
-    played = undoStack[undoCount - 1].move;
-    undoMove();
-    generateRootMoves();
-    formatStandardMove(played, san[ply], STANDARD_MOVE_SIZE);
-    if (played == best[ply]) better[ply][0] = '\0';
-    playMove(played);
-    generateRootMoves();
-  }
-
-  for (int i = 0; i < game.tagCount; ++i) {
-    emit(game.tags[i]);
-    emit("\n");
-  }
-  emit("[Annotator \"Quorvex\"]\n\n");
-  lineLength = 0;
-  int side = firstSide;
-  int number = firstNumber;
-  for (int ply = 0; ply < game.plies; ++ply) {
-    char token[STANDARD_MOVE_SIZE + 16];
-    if (side == WHITE || ply == 0) {
-      std::snprintf(token, sizeof token, side == WHITE ? "%d." : "%d...", number);
-      emitToken(token);
-    }
-    emitToken(san[ply]);
-    // Both positions scored: the loss is the mover's, clipped.
-    if (hasScore[ply] && hasScore[ply + 1]) {
-      const int sign = side == WHITE ? 1 : -1;
-      const int loss = sign * (clip(scores[ply]) - clip(scores[ply + 1]));
-      if (loss >= MISTAKE && better[ply][0] != '\0') {
-        emitToken(loss >= BLUNDER ? "$4" : "$2");
-        char comment[64];
-        evalText(scores[ply + 1], comment, sizeof comment);
-        emitToken(comment);
-        std::snprintf(token, sizeof token, side == WHITE ? "(%d." : "(%d...", number);
-        emitToken(token);
-        char line[STANDARD_MOVE_SIZE + 2];
-        const std::size_t length = std::strlen(better[ply]);
-        std::memcpy(line, better[ply], length);
-        line[length] = ')';
-        line[length + 1] = '\0';
-        emitToken(line);
-        if (side == BLACK) ++number;
-        side ^= 1;
-        continue;
-      }
-    }
-    if (hasScore[ply + 1]) {
-      char comment[64];
-      evalText(scores[ply + 1], comment, sizeof comment);
-      emitToken(comment);
-    }
-    if (side == BLACK) ++number;
-    side ^= 1;
-  }
-  emitToken(game.result);
-  emit("\n\n");
+  if (!setUpGame(label)) return 0;
+  for (int ply = 0; ply <= game.plies; ++ply)
+    if (!scorePly(ply, depth, label)) return 0;
+  writeGame();
   return 1;
 }
 
-}  // namespace
-
-int runAnalyseCommand(int argc, char** argv) {
-  int depth = ANALYSE_DEPTH;
-  if (argc < 1 || argc > 2 || (argc == 2 && parseNumber(argv[1], 1, MAX_PLY - 1, &depth) == 0)) {
-    std::fprintf(stderr, "usage: quorvex-tools analyse FILE.pgn [DEPTH]\n");
-    return 2;
-  }
-  std::FILE* file = std::fopen(argv[0], "rb");
+// Reads the file into text; 0 after saying why not.
+int readFile(const char* name) {
+  std::FILE* file = std::fopen(name, "rb");
   if (file == nullptr) {
-    std::fprintf(stderr, "analyse: cannot open %s\n", argv[0]);
-    return 1;
+    std::fprintf(stderr, "analyse: cannot open %s\n", name);
+    return 0;
   }
   const int size = static_cast<int>(std::fread(text, 1, FILE_LIMIT + 1, file));
   std::fclose(file);
   if (size > FILE_LIMIT) {
-    std::fprintf(stderr, "analyse: %s is larger than %d bytes\n", argv[0], FILE_LIMIT);
-    return 1;
+    std::fprintf(stderr, "analyse: %s is larger than %d bytes\n", name, FILE_LIMIT);
+    return 0;
   }
   text[size] = '\0';
+  return 1;
+}
 
+// Splits text into games, a tag line after move text beginning the next,
+// and analyses each; the number of games, or -1 after a fault.
+int analyseGames(int depth) {
   int games = 0;
   int inMoves = 0;
   int comment = 0;
@@ -331,33 +348,45 @@ int runAnalyseCommand(int argc, char** argv) {
     char* start = line;
     while (isBlank(*start)) ++start;
     for (char* end = start + std::strlen(start); end > start && isBlank(end[-1]);) *--end = '\0';
-    if (*start == '[' && !comment) {
-      if (inMoves || games == 0) {
-        if (games > 0 && !analyseGame(depth)) return 1;
-        startGame(lineNumber);
-        ++games;
-        inMoves = 0;
-      }
-      readTag(start);
-    } else if (*start != '\0' && *start != '%' && (*start != ';' || comment)) {
-      if (games == 0) {
-        startGame(lineNumber);
-        ++games;
-      }
+    const int isTag = *start == '[' && !comment;
+    const int isMoves = !isTag && *start != '\0' && *start != '%' && (*start != ';' || comment);
+    if ((isTag && (inMoves || games == 0)) || (isMoves && games == 0)) {
+      if (games > 0 && !analyseGame(depth)) return -1;
+      startGame(lineNumber);
+      ++games;
+      inMoves = 0;
+    }
+    if (isTag) readTag(start);
+    if (isMoves) {
       inMoves = 1;
       readMoveText(start, &comment, &variation);
     }
     line = next;
   }
+  if (games > 0 && !analyseGame(depth)) return -1;
+  return games;
+}
+
+}  // namespace
+
+int runAnalyseCommand(int argc, char** argv) {
+  int depth = ANALYSE_DEPTH;
+  if (argc < 1 || argc > 2 || (argc == 2 && parseNumber(argv[1], 1, MAX_PLY - 1, &depth) == 0)) {
+    std::fprintf(stderr, "usage: quorvex-tools analyse FILE.pgn [DEPTH]\n");
+    return 2;
+  }
+  if (!readFile(argv[0])) return 1;
+  const int games = analyseGames(depth);
+  if (games < 0) return 1;
   if (games == 0) {
     std::fprintf(stderr, "analyse: no game in %s\n", argv[0]);
     return 1;
   }
-  if (!analyseGame(depth)) return 1;
   if (outputFull) {
     std::fprintf(stderr, "analyse: the annotated games exceed %d bytes\n", OUTPUT_LIMIT);
     return 1;
   }
+  // The blank line after the last game is not written.
   std::fwrite(output, 1, outputLength - 1, stdout);
   return 0;
 }
