@@ -14,7 +14,7 @@ export default [
   },
   {
     // The page, bundled into one classic script.
-    files: ["web/page.js"],
+    files: ["web/page.js", "web/fen.js", "web/review.js"],
     languageOptions: { sourceType: "module", globals: globals.browser },
   },
   {
@@ -25,6 +25,11 @@ export default [
       sourceType: "script",
       globals: { ...globals.worker, createQuorvexEngine: "readonly" },
     },
+  },
+  {
+    // The service worker the page registers when served over http(s).
+    files: ["web/service-worker.js"],
+    languageOptions: { sourceType: "script", globals: globals.serviceworker },
   },
   {
     // Programs that drive the page and hand it functions to run there.

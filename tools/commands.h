@@ -8,3 +8,4 @@ int runEvalCommand(int argc, char** argv);
 int runSearchCommand(int argc, char** argv);
 int runBenchCommand(int argc, char** argv);
 int runOpeningsCommand(int argc, char** argv);
+int runAnalyseCommand(int argc, char** argv);

@@ -21,6 +21,7 @@ const Command commands[] = {
     {"search", runSearchCommand, "search DEPTH [FEN]"},
     {"bench", runBenchCommand, "bench [DEPTH]"},
     {"openings", runOpeningsCommand, "openings [FILE]"},
+    {"analyse", runAnalyseCommand, "analyse FILE.pgn [DEPTH]"},
 };
 
 int usage() {

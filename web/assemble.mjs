@@ -5,8 +5,17 @@
 // files or start a worker from a file: the engine's worker source travels as a
 // string and is started from a Blob URL, and the board's sprites, which
 // cm-chessboard would fetch, are put into the page where it looks for them.
-import { build } from "esbuild";
-import { copyFileSync, existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { build, transform } from "esbuild";
+import { createHash } from "node:crypto";
+import {
+  copyFileSync,
+  existsSync,
+  mkdirSync,
+  readdirSync,
+  readFileSync,
+  statSync,
+  writeFileSync,
+} from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 
@@ -45,21 +54,24 @@ await build({
   minify: true,
   format: "iife",
   target: ["chrome100", "firefox100", "safari15"],
-  legalComments: "inline",
+  legalComments: "eof",
   logLevel: "warning",
 });
 
-writeFileSync(
-  join(out, "style.css"),
-  [
-    join(board, "assets", "chessboard.css"),
-    join(board, "assets", "extensions", "markers", "markers.css"),
-    join(board, "assets", "extensions", "promotion-dialog", "promotion-dialog.css"),
-    join(web, "style.css"),
-  ]
-    .map((path) => read(path).replace(/\/\*# sourceMappingURL=.*\*\//g, ""))
-    .join("\n"),
-);
+const css = (
+  await transform(
+    [
+      join(board, "assets", "chessboard.css"),
+      join(board, "assets", "extensions", "markers", "markers.css"),
+      join(board, "assets", "extensions", "promotion-dialog", "promotion-dialog.css"),
+      join(web, "style.css"),
+    ]
+      .map((path) => read(path).replace(/\/\*# sourceMappingURL=.*\*\//g, ""))
+      .join("\n"),
+    { loader: "css", minify: true },
+  )
+).code;
+writeFileSync(join(out, "style.css"), css);
 
 // The sprites in the wrappers cm-chessboard fills itself when it can fetch;
 // finding them there, it fetches nothing. The files are copied as well.
@@ -93,4 +105,45 @@ writeFileSync(
     "chess.js (notation and PGN):",
     read(join(packageFolder("chess.js"), "LICENSE")),
   ].join("\n"),
+);
+
+// Installable from a server: the manifest, its icons, and a service worker
+// that keeps every file of the folder, named by a hash of them all so that a
+// new build replaces the old cache. A page opened from disk registers none.
+for (const name of ["icon.svg", "icon-192.png", "icon-512.png"])
+  copyFileSync(join(web, name), join(out, name));
+writeFileSync(
+  join(out, "manifest.webmanifest"),
+  JSON.stringify(
+    {
+      name: "Quorvex",
+      short_name: "Quorvex",
+      description: "Play chess against the Quorvex engine, offline in the browser.",
+      start_url: "./index.html",
+      scope: "./",
+      display: "standalone",
+      background_color: "#f4f4f2",
+      theme_color: "#2f5d8a",
+      icons: [
+        { src: "icon-192.png", sizes: "192x192", type: "image/png" },
+        { src: "icon-512.png", sizes: "512x512", type: "image/png", purpose: "any maskable" },
+        { src: "icon.svg", sizes: "any", type: "image/svg+xml" },
+      ],
+    },
+    null,
+    2,
+  ) + "\n",
+);
+const files = readdirSync(out, { recursive: true })
+  .map(String)
+  .filter((name) => !name.startsWith("test-artifacts") && name !== "service-worker.js")
+  .filter((name) => statSync(join(out, name)).isFile())
+  .sort();
+const hash = createHash("sha256");
+for (const name of files) hash.update(name).update(readFileSync(join(out, name)));
+writeFileSync(
+  join(out, "service-worker.js"),
+  read(join(web, "service-worker.js"))
+    .replace('"%FILES%"', JSON.stringify(["./", ...files.map((name) => `./${name}`)]))
+    .replace("%VERSION%", hash.digest("hex").slice(0, 16)),
 );

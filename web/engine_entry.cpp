@@ -18,6 +18,7 @@
 #include "board/position.h"
 #include "frontend/engine_turn.h"
 #include "frontend/gameend.h"
+#include "frontend/uci_time.h"
 #include "search/alphabeta.h"
 #include "search/driver.h"
 #include "search/limits.h"
@@ -247,6 +248,13 @@ EMSCRIPTEN_KEEPALIVE const char* webThink(int depth, int millis) {
   generateRootMoves();
   std::snprintf(bestMoveText, sizeof bestMoveText, "%s", move != 0 ? formatMove(move) : "");
   return bestMoveText;
+}
+
+// The deadline of one think on a clock: remaining and increment in
+// milliseconds, shared out by the rule quorvex-uci uses for a clock with no
+// moves to go.
+EMSCRIPTEN_KEEPALIVE int webClockShare(int remaining, int increment) {
+  return allocateThinkTime(remaining, increment, 0).hardMs;
 }
 
 // The developer bench at depth, printed as quorvex-tools prints it, for

@@ -1,28 +1,60 @@
-// The board page. The engine in the worker holds the game and decides every
-// rule: which moves are legal, what a move does to the board, and when the game
-// has ended. This page draws what the engine says, sends it the moves made on
-// the board, and uses chess.js only to write moves in standard notation and
-// the game as PGN.
+// The board page. The engine in the worker holds the game: which moves are
+// legal and what a move does to the board are its rules. chess.js follows the
+// same moves to write them in standard notation and PGN and to end the game
+// by the rules of chess as players know them (checkmate, stalemate, threefold
+// repetition, insufficient material, the fifty-move rule); the engine's own
+// result lines are not used, because its repetition count compares squares
+// only and can call a draw for a position that never repeated.
 import { Chessboard, COLOR, INPUT_EVENT_TYPE } from "cm-chessboard/src/Chessboard.js";
-import { Markers, MARKER_TYPE } from "cm-chessboard/src/extensions/markers/Markers.js";
+import { Markers } from "cm-chessboard/src/extensions/markers/Markers.js";
 import {
   PromotionDialog,
   PROMOTION_DIALOG_RESULT_TYPE,
 } from "cm-chessboard/src/extensions/promotion-dialog/PromotionDialog.js";
 import { Accessibility } from "cm-chessboard/src/extensions/accessibility/Accessibility.js";
 import { Chess } from "chess.js";
+import { normalFen } from "./fen.js";
+import { reviewMarks, whiteScore, REVIEW_CLIP } from "./review.js";
 
 // A worker that has not said it is ready by then is taken to have failed.
 const STARTUP_MILLIS = 20000;
 const COORDINATE_MOVE = /^[a-h][1-8][a-h][1-8][qrbn]?$/;
+const STORAGE_KEY = "quorvex-page";
+// Quorvex takes a draw offered when its score, from its side, is below this
+// (hundredths of a pawn): half a pawn down is clearly worse, a shade is not.
+const DRAW_ACCEPT_BELOW = -50;
+// The depth of the draw test and of the review of a finished game.
+const DRAW_DEPTH = 5;
+const REVIEW_DEPTH = 5;
+
+// The board's own markers, coloured in style.css with the contrast the page
+// promises against both square colours.
+const LAST_MOVE = { class: "marker-last-move", slice: "markerSquare" };
+const LEGAL_DOT = { class: "marker-legal", slice: "markerDot" };
+const CHECK = { class: "marker-check", slice: "markerCircle" };
+const HINT = { class: "marker-hint", slice: "markerFrame" };
 
 const $ = (id) => document.getElementById(id);
 
 // The game as the engine holds it: the start FEN ("" for the initial
-// position), the moves played from it, and what the engine last said of it.
-// version counts the changes, so that a think started on one position is
-// never played on another.
-const game = { fen: "", moves: [], board: "", legal: [], result: "", version: 0 };
+// position, otherwise in its normal form), the moves played from it, who
+// played each ("Quorvex", "Player", or null for moves loaded with a set-up),
+// and what the engine last said of it. ended is a result the rules of the
+// board do not give: a resignation, a draw agreed, a flag fallen. version
+// counts the changes, so that a think started on one position is never
+// played on another.
+const game = {
+  fen: "",
+  moves: [],
+  movers: [],
+  names: null, // the players named by an imported PGN
+  board: "",
+  legal: [],
+  ended: null, // {score, reason}
+  view: null, // the ply shown while stepping through the moves; null at the end
+  review: null, // {scores, best, marks} once the finished game is reviewed
+  version: 0,
+};
 
 const engine = {
   worker: null,
@@ -30,11 +62,17 @@ const engine = {
   ready: false,
   failed: false,
   replies: [], // one handler per request, in the order they were sent
-  think: null, // the think running: {iterations, version}
+  think: null, // the think running: {iterations, version, purpose}
 };
 
+// The clocks in milliseconds, or null for a game without them. running is the
+// side whose clock runs since `since` (performance.now()).
+let clock = null;
 let board = null;
 let selectedFrom = null;
+let promotion = null; // the chooser open: {version}
+let hint = null; // {move, version}
+let lastAnnounced = -1;
 
 // The player's actions run one after another, each to its end, so that one
 // never acts on a game that another is still changing. A think is not waited
@@ -105,6 +143,7 @@ function startEngine() {
       if (data.type === "ready") {
         clearTimeout(timer);
         engine.ready = true;
+        engine.readyAt ??= performance.now();
         resolve(true);
       } else if (data.type === "failed") {
         clearTimeout(timer);
@@ -144,8 +183,23 @@ async function stopThinking() {
   engine.worker.terminate();
   if (!(await startEngine())) return false;
   const reply = await ask({ type: "setGame", fen: game.fen, moves: game.moves.join(" ") });
-  if (reply.type === "game" && reply.ok) takeGame(game.fen, game.moves, reply);
+  if (reply.type === "game" && reply.ok) takeEngineReply(reply);
   return reply.type === "game" && reply.ok === 1;
+}
+
+// One think of the engine on the position it holds: the reply, or
+// {type: "stale"} when the game changed meanwhile (a setup sent while a move
+// was on its way), or null when it was stopped.
+async function runThink(request, purpose) {
+  const think = { iterations: [], version: game.version, purpose };
+  engine.think = think;
+  if (purpose === "move") clearThinking();
+  render();
+  const reply = await ask({ type: "think", ...request });
+  if (engine.think !== think) return null;
+  engine.think = null;
+  if (reply.type !== "bestmove") return null;
+  return think.version === game.version ? reply : { type: "stale" };
 }
 
 // ---- The game ------------------------------------------------------------
@@ -154,98 +208,13 @@ function sideToMove() {
   return game.board.split(" ")[1] === "b" ? "b" : "w";
 }
 
+function engineSide() {
+  return $("engine-side").value;
+}
+
 function engineToMove() {
-  const side = $("engine-side").value;
+  const side = engineSide();
   return side === "both" || side === sideToMove();
-}
-
-// Any result line ends the game here, the draws included, as a GUI takes the
-// engine's claim.
-function gameOver() {
-  return game.result !== "" || game.legal.length === 0;
-}
-
-function takeGame(fen, moves, reply) {
-  game.fen = fen;
-  game.moves = moves;
-  game.board = reply.board;
-  game.legal = reply.legal;
-  game.result = reply.result;
-  game.version += 1;
-}
-
-async function setGame(fen, moves) {
-  const reply = await ask({ type: "setGame", fen, moves: moves.join(" ") });
-  if (reply.type !== "game") return false;
-  if (!reply.ok) {
-    showAlert(`Position refused: ${reply.message}. The game shown stays.`);
-    return false;
-  }
-  takeGame(fen, moves, reply);
-  clearAlert();
-  clearThinking();
-  render();
-  return true;
-}
-
-async function playMove(move) {
-  const reply = await ask({ type: "play", move });
-  if (reply.type !== "game") return;
-  if (!reply.ok) {
-    showAlert(`Move refused: ${reply.message}.`);
-    render();
-    return;
-  }
-  clearAlert();
-  takeGame(game.fen, [...game.moves, move], reply);
-  render();
-  engineTurn();
-}
-
-async function engineTurn() {
-  if (!engine.ready || engine.think || gameOver() || !engineToMove()) return;
-  const [kind, value] = $("strength").value.split(":");
-  const limits =
-    kind === "time" ? { depth: 0, millis: Number(value) } : { depth: Number(value), millis: 0 };
-  const think = { iterations: [], version: game.version };
-  engine.think = think;
-  clearThinking();
-  render();
-  const reply = await ask({ type: "think", ...limits });
-  if (engine.think !== think) return;
-  engine.think = null;
-  if (reply.type !== "bestmove") return;
-  if (think.version !== game.version) {
-    engineTurn();
-    return;
-  }
-  if (reply.move === "") {
-    showAlert("The engine found no move to play.");
-    render();
-    return;
-  }
-  await playMove(reply.move);
-}
-
-// "Move now": the move of the last completed iteration, if there was one.
-async function moveNow() {
-  const think = engine.think;
-  if (!think) return;
-  const last = think.iterations[think.iterations.length - 1];
-  if (!(await stopThinking())) return;
-  if (last && last.pv.length > 0) {
-    await playMove(last.pv[0]);
-    return;
-  }
-  // Stopped before its first depth was done, it has no move to give.
-  $("engine-side").value = "none";
-  showAlert("Stopped before the first depth was complete: Quorvex now plays neither side.");
-  render();
-}
-
-async function newGame() {
-  if (!(await stopThinking())) return;
-  if (await setGame("", [])) engineTurn();
 }
 
 function startingSide() {
@@ -257,23 +226,230 @@ function sideAfter(count) {
   return (count % 2 === 0) === (startingSide() === "w") ? "w" : "b";
 }
 
+const colourName = (side) => (side === "w" ? "White" : "Black");
+
+// The game followed by chess.js: the moves in standard notation, the FEN after
+// each ply, and how the rules end it. Built again only when the game changes.
+let recordCache = null;
+function record() {
+  if (recordCache && recordCache.version === game.version) return recordCache;
+  let chess;
+  try {
+    chess = game.fen === "" ? new Chess() : new Chess(game.fen);
+  } catch {
+    chess = null;
+  }
+  const san = [];
+  const fens = [chess ? chess.fen() : null];
+  const checks = [chess ? chess.inCheck() : false];
+  for (const move of game.moves) {
+    if (chess) {
+      try {
+        san.push(chess.move(toChessJsMove(move)).san);
+        fens.push(chess.fen());
+        checks.push(chess.inCheck());
+        continue;
+      } catch {
+        chess = null;
+      }
+    }
+    san.push(move);
+    fens.push(null);
+    checks.push(false);
+  }
+  recordCache = { version: game.version, chess, san, fens, checks, end: rulesEnd(chess) };
+  return recordCache;
+}
+
+// The end of the game by the rules, or null while it goes on. A mate on the
+// hundredth half-move is still a mate.
+function rulesEnd(chess) {
+  if (!chess) return null;
+  const mover = colourName(chess.turn());
+  const other = colourName(chess.turn() === "w" ? "b" : "w");
+  if (chess.isCheckmate())
+    return { score: chess.turn() === "w" ? "0-1" : "1-0", reason: `${other} mates` };
+  if (chess.isStalemate()) return { score: "1/2-1/2", reason: `Stalemate: ${mover} cannot move` };
+  if (chess.isInsufficientMaterial())
+    return { score: "1/2-1/2", reason: "Draw by insufficient material" };
+  if (chess.isThreefoldRepetition()) return { score: "1/2-1/2", reason: "Draw by repetition" };
+  if (chess.isDrawByFiftyMoves())
+    return { score: "1/2-1/2", reason: "Draw by the fifty-move rule" };
+  return null;
+}
+
+// The game's end: what the players did, else what the rules say, else a
+// record that has no room for another move.
+function gameEnd() {
+  if (game.ended) return game.ended;
+  const end = record().end;
+  if (end) return end;
+  if (game.board !== "" && game.legal.length === 0)
+    return { score: "*", reason: "The game record is full: no more moves" };
+  return null;
+}
+
+const gameOver = () => gameEnd() !== null;
+
+function takeEngineReply(reply) {
+  game.board = reply.board;
+  game.legal = reply.legal;
+}
+
+// Replaces the game after the engine accepted it.
+function takeGame(fen, moves, movers, reply) {
+  game.fen = fen;
+  game.moves = moves;
+  game.movers = movers;
+  game.ended = null;
+  game.view = null;
+  game.review = null;
+  takeEngineReply(reply);
+  game.version += 1;
+}
+
+async function setGame(fen, moves, movers = moves.map(() => null)) {
+  const reply = await ask({ type: "setGame", fen, moves: moves.join(" ") });
+  if (reply.type !== "game") return false;
+  if (!reply.ok) {
+    showAlert(`Position refused: ${reply.message}. The game shown stays.`);
+    return false;
+  }
+  takeGame(fen === "" ? "" : normalFen(fen), moves, movers, reply);
+  clearAlert();
+  clearThinking();
+  render();
+  return true;
+}
+
+async function playMove(move, mover) {
+  if (gameOver()) return false;
+  const reply = await ask({ type: "play", move });
+  if (reply.type !== "game") return false;
+  if (!reply.ok) {
+    showAlert(`Move refused: ${reply.message}.`);
+    render();
+    return false;
+  }
+  clearAlert();
+  const now = performance.now();
+  const side = sideToMove();
+  settleClock(now);
+  if (clock) clock[side] += clock.increment;
+  const capture = /x/.test(sanOf(move));
+  game.moves = [...game.moves, move];
+  game.movers = [...game.movers, mover];
+  game.view = null;
+  game.review = null;
+  takeEngineReply(reply);
+  game.version += 1;
+  settleClock(now);
+  playSound(capture);
+  render();
+  engineTurn();
+  return true;
+}
+
+// The move in standard notation in the current position, before it is played.
+function sanOf(move) {
+  const { chess } = record();
+  if (!chess) return move;
+  try {
+    const san = chess.move(toChessJsMove(move)).san;
+    chess.undo();
+    return san;
+  } catch {
+    return move;
+  }
+}
+
+function strengthRequest() {
+  const [kind, value] = $("strength").value.split(":");
+  return kind === "time"
+    ? { depth: 0, millis: Number(value) }
+    : { depth: Number(value), millis: 0 };
+}
+
+async function engineTurn() {
+  if (!engine.ready || engine.think || gameOver() || !engineToMove()) return;
+  settleClock(performance.now());
+  const side = sideToMove();
+  const request = clock
+    ? { remaining: Math.max(Math.round(clock[side]), 1), increment: clock.increment }
+    : strengthRequest();
+  const reply = await runThink(request, "move");
+  if (!reply || reply.type === "stale") {
+    render();
+    // Its think was for a position that is gone: think on the one there is.
+    if (reply) engineTurn();
+    return;
+  }
+  if (reply.move === "") {
+    showAlert("The engine found no move to play.");
+    render();
+    return;
+  }
+  await playMove(reply.move, "Quorvex");
+}
+
+// "Move now": the move of the last completed iteration, if there was one.
+async function moveNow() {
+  const think = engine.think;
+  if (!think || think.purpose !== "move") return;
+  const last = think.iterations[think.iterations.length - 1];
+  if (!(await stopThinking())) return;
+  if (last && last.pv.length > 0) {
+    await playMove(last.pv[0], "Quorvex");
+    return;
+  }
+  // Stopped before its first depth was done, it has no move to give.
+  $("engine-side").value = "none";
+  showAlert("Stopped before the first depth was complete: Quorvex now plays neither side.");
+  render();
+}
+
+// A game in progress is one with moves and no result yet: New game asks
+// before throwing it away.
+function newGameClicked() {
+  if (game.moves.length > 0 && !gameOver()) {
+    $("confirm-new").showModal();
+    return;
+  }
+  startNewGame();
+}
+
+const startNewGame = inTurn(async () => {
+  if (!(await stopThinking())) return;
+  game.names = null;
+  resetClock();
+  if (await setGame("", [])) engineTurn();
+});
+
 // Takes back to the last position where it was the player's turn: when the
-// engine plays one side, its reply goes too.
+// engine plays one side, its reply goes too. Then, if it is the engine's
+// turn (it plays White and the game is back at its start, or both sides), it
+// thinks.
 async function takeBack() {
   if (!(await stopThinking())) return;
   const moves = [...game.moves];
   if (moves.length === 0) return;
   moves.pop();
-  const side = $("engine-side").value;
-  if (moves.length > 0 && sideAfter(moves.length) === side) moves.pop();
-  await setGame(game.fen, moves);
+  const side = engineSide();
+  if (moves.length > 0 && (side === "w" || side === "b") && sideAfter(moves.length) === side)
+    moves.pop();
+  if (await setGame(game.fen, moves, game.movers.slice(0, moves.length))) engineTurn();
+  else render();
 }
 
 async function changeEngineSide() {
-  if (engine.think && !engineToMove()) {
+  const side = engineSide();
+  if (side === "w") setOrientation(COLOR.black);
+  else if (side === "b") setOrientation(COLOR.white);
+  if (engine.think && engine.think.purpose === "move" && !engineToMove()) {
     await stopThinking();
     render();
   }
+  render();
   engineTurn();
 }
 
@@ -282,8 +458,217 @@ async function loadSetup() {
   const moveText = $("setup-moves").value.trim();
   const moves = moveText === "" ? [] : moveText.split(/\s+/);
   if (!(await stopThinking())) return;
-  if (await setGame(fen, moves)) engineTurn();
-  else render();
+  game.names = null;
+  resetClock();
+  if (await setGame(fen, moves)) {
+    $("setup-fen").value = game.fen;
+    engineTurn();
+  } else render();
+}
+
+// A PGN pasted or opened: chess.js reads it, the engine checks every move.
+async function importPgn() {
+  const text = $("pgn-text").value;
+  const chess = new Chess();
+  try {
+    chess.loadPgn(text);
+  } catch (error) {
+    showAlert(`PGN refused: ${error.message}. The game shown stays.`);
+    return;
+  }
+  const headers = chess.getHeaders();
+  const moves = chess.history({ verbose: true }).map((m) => m.lan);
+  if (!(await stopThinking())) return;
+  resetClock();
+  const fen = headers.FEN ?? "";
+  if (await setGame(fen, moves)) {
+    game.names = { w: headers.White ?? null, b: headers.Black ?? null };
+    const result = headers.Result;
+    if (!gameEnd() && ["1-0", "0-1", "1/2-1/2"].includes(result))
+      game.ended = { score: result, reason: "Result of the imported game" };
+    showNote(`Imported ${moves.length} half-moves.`);
+    render();
+    engineTurn();
+  } else render();
+}
+
+async function resign() {
+  if (gameOver()) return;
+  const side = engineSide();
+  const loser = side === "w" ? "b" : side === "b" ? "w" : sideToMove();
+  if (!(await stopThinking())) return;
+  game.ended = { score: loser === "w" ? "0-1" : "1-0", reason: `${colourName(loser)} resigns` };
+  game.version += 1;
+  render();
+}
+
+// Quorvex looks at the position and takes the draw when it stands clearly
+// worse.
+async function offerDraw() {
+  if (!playerMayMove() || !["w", "b"].includes(engineSide())) return;
+  const reply = await runThink({ depth: DRAW_DEPTH, millis: 0 }, "draw");
+  if (!reply || reply.type !== "bestmove" || reply.score === null) {
+    render();
+    return;
+  }
+  // The score is the side to move's, here the player's.
+  const engineScore = -reply.score;
+  if (engineScore < DRAW_ACCEPT_BELOW) {
+    game.ended = { score: "1/2-1/2", reason: "Draw agreed" };
+    game.version += 1;
+  } else showNote("Quorvex declines the draw.");
+  render();
+}
+
+async function showHint() {
+  if (!playerMayMove()) return;
+  const reply = await runThink(strengthRequest(), "hint");
+  if (!reply || reply.type !== "bestmove" || reply.move === "") {
+    render();
+    return;
+  }
+  hint = { move: reply.move, version: game.version };
+  showNote(`Hint: ${sanOf(reply.move)}`);
+  render();
+}
+
+// Every position of the finished game looked at to one depth: the score
+// after each move from White's side, the engine's move in each position, and
+// the moves that lost most marked.
+async function reviewGame() {
+  if (!gameOver() || engine.think) return;
+  const total = game.moves.length;
+  const scores = [];
+  const best = [];
+  const version = game.version;
+  for (let ply = 0; ply <= total; ++ply) {
+    $("review-progress").textContent = `Reviewing: position ${ply + 1} of ${total + 1}…`;
+    const set = await ask({
+      type: "setGame",
+      fen: game.fen,
+      moves: game.moves.slice(0, ply).join(" "),
+    });
+    if (set.type !== "game" || !set.ok) break;
+    if (set.legal.length === 0) {
+      // Mate or stalemate: no think; the rules give the score.
+      const chess = new Chess(record().fens[ply] ?? undefined);
+      const mated = chess.isCheckmate();
+      scores.push(mated ? (chess.turn() === "w" ? -REVIEW_CLIP : REVIEW_CLIP) : 0);
+      best.push("");
+      continue;
+    }
+    const reply = await runThink({ depth: REVIEW_DEPTH, millis: 0 }, "review");
+    if (!reply || reply.type !== "bestmove") break;
+    scores.push(whiteScore(reply.score, sideAfter(ply)));
+    best.push(reply.move);
+  }
+  const restore = await ask({ type: "setGame", fen: game.fen, moves: game.moves.join(" ") });
+  if (restore.type === "game" && restore.ok) takeEngineReply(restore);
+  if (scores.length !== total + 1 || version !== game.version) {
+    $("review-progress").textContent = "The review was interrupted.";
+    render();
+    return;
+  }
+  const sides = game.moves.map((_, i) => sideAfter(i));
+  game.review = { scores, best, marks: reviewMarks(scores, sides, game.moves, best) };
+  $("review-progress").textContent = "";
+  render();
+}
+
+// ---- Clocks --------------------------------------------------------------
+
+// The time control chosen, in milliseconds, or null for none.
+function timeControl() {
+  const value = $("time-control").value;
+  if (value === "none") return null;
+  if (value === "custom") {
+    const minutes = Number($("custom-minutes").value);
+    const increment = Number($("custom-increment").value);
+    if (!(minutes > 0) || !(increment >= 0)) return null;
+    return { base: Math.round(minutes * 60000), increment: Math.round(increment * 1000) };
+  }
+  const [minutes, increment] = value.split("+").map(Number);
+  return { base: minutes * 60000, increment: increment * 1000 };
+}
+
+function resetClock() {
+  const control = timeControl();
+  clock = control
+    ? { w: control.base, b: control.base, increment: control.increment, running: null, since: 0 }
+    : null;
+}
+
+// A clock runs for the side to move once the game has begun: after the first
+// move, or from the start when the engine moves first.
+function clockShouldRun() {
+  return engine.ready && !gameOver() && (game.moves.length > 0 || engineToMove());
+}
+
+// Charges the running side for the time since it started and decides which
+// clock runs from now.
+function settleClock(now) {
+  if (!clock) return;
+  if (clock.running) clock[clock.running] -= now - clock.since;
+  clock.running = clockShouldRun() ? sideToMove() : null;
+  clock.since = now;
+}
+
+function clockLeft(side, now) {
+  if (!clock) return 0;
+  return clock[side] - (clock.running === side ? now - clock.since : 0);
+}
+
+function clockText(millis) {
+  const left = Math.max(millis, 0);
+  if (left < 10000) return `0:0${(Math.floor(left / 100) / 10).toFixed(1)}`;
+  const seconds = Math.ceil(left / 1000);
+  const hours = Math.floor(seconds / 3600);
+  const minutes = Math.floor((seconds % 3600) / 60);
+  const rest = String(seconds % 60).padStart(2, "0");
+  return hours > 0 ? `${hours}:${String(minutes).padStart(2, "0")}:${rest}` : `${minutes}:${rest}`;
+}
+
+// A side whose clock runs out loses, unless the other has nothing left to
+// mate with.
+function onlyKingAndMinor(chess, side) {
+  const pieces = chess
+    .board()
+    .flat()
+    .filter((p) => p && p.color === side && p.type !== "k");
+  return pieces.length === 0 || (pieces.length === 1 && ["n", "b"].includes(pieces[0].type));
+}
+
+const flagFall = inTurn(async (side) => {
+  if (gameOver()) return;
+  settleClock(performance.now());
+  clock[side] = 0;
+  const { chess } = record();
+  const other = side === "w" ? "b" : "w";
+  game.ended =
+    chess && onlyKingAndMinor(chess, other)
+      ? {
+          score: "1/2-1/2",
+          reason: `${colourName(side)}'s time is up, but ${colourName(other)} cannot mate`,
+        }
+      : { score: side === "w" ? "0-1" : "1-0", reason: `${colourName(side)} loses on time` };
+  game.version += 1;
+  await stopThinking();
+  settleClock(performance.now());
+  render();
+});
+
+let flagging = false;
+function tick() {
+  if (!clock) return;
+  const now = performance.now();
+  for (const side of ["w", "b"]) {
+    const element = document.querySelector(`.clock[data-side="${side}"] .clock-time`);
+    element.textContent = clockText(clockLeft(side, now));
+  }
+  if (clock.running && clockLeft(clock.running, now) <= 0 && !flagging) {
+    flagging = true;
+    flagFall(clock.running).finally(() => (flagging = false));
+  }
 }
 
 // ---- Notation ------------------------------------------------------------
@@ -292,38 +677,12 @@ function toChessJsMove(move) {
   return { from: move.slice(0, 2), to: move.slice(2, 4), promotion: move[4] };
 }
 
-// A chess.js game replaying moves from fen, for notation. null once chess.js
-// disagrees with the engine, which then has the last word.
-function notationGame(fen, moves) {
-  let chess;
-  try {
-    chess = fen === "" ? new Chess() : new Chess(fen);
-  } catch {
-    return { chess: null, san: [...moves] };
-  }
-  const san = [];
-  for (const move of moves) {
-    if (chess) {
-      try {
-        san.push(chess.move(toChessJsMove(move)).san);
-        continue;
-      } catch {
-        chess = null;
-      }
-    }
-    san.push(move);
-  }
-  return { chess, san };
-}
-
-// The engine's line from the current position, in standard notation.
+// The engine's line from the shown position, in standard notation, up to the
+// first move chess.js refuses.
 function lineInNotation(pv) {
-  const { chess } = notationGame(game.fen, game.moves);
-  return chess ? notationGameFrom(chess, pv) : pv.join(" ");
-}
-
-// Appends pv to chess in standard notation, up to the first move it refuses.
-function notationGameFrom(chess, pv) {
+  const fen = record().fens[game.moves.length];
+  if (!fen) return pv.join(" ");
+  const chess = new Chess(fen);
   const san = [];
   for (const move of pv) {
     try {
@@ -336,41 +695,63 @@ function notationGameFrom(chess, pv) {
   return san.join(" ");
 }
 
+// Who played a side's moves: the movers recorded, else the imported game's
+// name, else whom the menu gives that side now.
+function playerName(side) {
+  const names = new Set(game.movers.filter((mover, i) => mover !== null && sideAfter(i) === side));
+  if (names.size === 2) return "Player and Quorvex";
+  if (names.size === 1) return [...names][0];
+  if (game.names && game.names[side]) return game.names[side];
+  const engineSideNow = engineSide();
+  return engineSideNow === side || engineSideNow === "both" ? "Quorvex" : "Player";
+}
+
 function resultScore() {
-  return game.result === "" ? "*" : game.result.split(" ")[0];
+  const end = gameEnd();
+  return end ? end.score : "*";
 }
 
 function pgnText() {
-  const { chess, san } = notationGame(game.fen, game.moves);
+  const { san } = record();
   const date = new Date().toISOString().slice(0, 10).replaceAll("-", ".");
-  const side = $("engine-side").value;
-  const white = side === "w" || side === "both" ? "Quorvex" : "Player";
-  const black = side === "b" || side === "both" ? "Quorvex" : "Player";
+  const end = gameEnd();
   const headers = [
     ["Event", "Quorvex in the browser"],
     ["Site", "?"],
     ["Date", date],
     ["Round", "-"],
-    ["White", white],
-    ["Black", black],
+    ["White", playerName("w")],
+    ["Black", playerName("b")],
     ["Result", resultScore()],
   ];
   if (game.fen !== "") headers.push(["SetUp", "1"], ["FEN", game.fen]);
-  if (chess) {
-    for (const [key, value] of headers) chess.setHeader(key, value);
-    return `${chess.pgn({ maxWidth: 79 })}\n`;
+  if (end && end.score !== "*") headers.push(["Termination", end.reason]);
+  if (clock) {
+    const control = timeControl();
+    if (control)
+      headers.push(["TimeControl", `${control.base / 1000}+${control.increment / 1000}`]);
   }
-  // chess.js could not follow the game: the moves in coordinates.
-  let text = headers.map(([key, value]) => `[${key} "${value}"]`).join("\n") + "\n\n";
+  let text = headers.map(([key, value]) => `[${key} "${value.replaceAll('"', "'")}"]`).join("\n");
   const startsWithBlack = startingSide() === "b";
+  const firstNumber = game.fen === "" ? 1 : Number(game.fen.split(" ")[5]);
   const parts = san.map((move, i) => {
     const ply = i + (startsWithBlack ? 1 : 0);
-    const number = Math.floor(ply / 2) + 1;
+    const number = firstNumber + Math.floor(ply / 2);
     if (ply % 2 === 0) return `${number}. ${move}`;
     return i === 0 ? `${number}... ${move}` : move;
   });
-  text += `${parts.join(" ")} ${resultScore()}\n`;
-  return text;
+  parts.push(resultScore());
+  // Lines of at most 79 characters, as export format asks.
+  const lines = [];
+  let line = "";
+  for (const part of parts) {
+    if (line !== "" && line.length + 1 + part.length > 79) {
+      lines.push(line);
+      line = part;
+    } else line = line === "" ? part : `${line} ${part}`;
+  }
+  lines.push(line);
+  return `${text}\n\n${lines.join("\n")}\n`;
 }
 
 function downloadPgn() {
@@ -384,6 +765,47 @@ function downloadPgn() {
   setTimeout(() => URL.revokeObjectURL(url), 1000);
 }
 
+// The FEN of the position shown.
+function shownFen() {
+  return record().fens[shownPly()];
+}
+
+async function copyFen() {
+  const fen = shownFen();
+  if (!fen) return;
+  try {
+    await navigator.clipboard.writeText(fen);
+    showNote("FEN copied.");
+  } catch {
+    // No clipboard here (a page from disk may have none): the FEN in the
+    // set-up box, selected, for copying by hand.
+    $("setup").open = true;
+    $("setup-fen").value = fen;
+    $("setup-fen").select();
+    showNote("FEN in the set-up box, selected.");
+  }
+}
+
+// ---- Sound ---------------------------------------------------------------
+
+let audio = null;
+function playSound(capture) {
+  if (!$("sound").checked) return;
+  try {
+    audio ??= new AudioContext();
+    const oscillator = audio.createOscillator();
+    const gain = audio.createGain();
+    oscillator.frequency.value = capture ? 220 : 440;
+    gain.gain.setValueAtTime(0.2, audio.currentTime);
+    gain.gain.exponentialRampToValueAtTime(0.001, audio.currentTime + (capture ? 0.15 : 0.08));
+    oscillator.connect(gain).connect(audio.destination);
+    oscillator.start();
+    oscillator.stop(audio.currentTime + 0.16);
+  } catch {
+    // no sound in this browser
+  }
+}
+
 // ---- Showing it ----------------------------------------------------------
 
 function showAlert(text) {
@@ -395,6 +817,10 @@ function showAlert(text) {
 function clearAlert() {
   $("alert").hidden = true;
   $("alert").textContent = "";
+}
+
+function showNote(text) {
+  $("note").textContent = text;
 }
 
 function clearThinking() {
@@ -411,6 +837,7 @@ function scoreText({ score, mate }) {
 function showIteration(iteration) {
   if (!engine.think) return;
   engine.think.iterations.push(iteration);
+  if (engine.think.purpose !== "move") return;
   const row = document.createElement("tr");
   for (const text of [
     iteration.depth,
@@ -427,117 +854,370 @@ function showIteration(iteration) {
 }
 
 function resultText() {
-  if (game.result !== "") {
-    const [score, ...comment] = game.result.split(" ");
-    return `${score} ${comment.join(" ").replace(/^\{|\}$/g, "")}`;
-  }
-  if (game.board !== "" && game.legal.length === 0)
-    return "The game record is full: no more moves.";
-  return "";
+  const end = gameEnd();
+  if (!end) return "";
+  return end.score === "*" ? `${end.reason}.` : `${end.score} ${end.reason}`;
 }
 
 function statusText() {
   if (engine.failed) return "The engine is not available.";
   if (!engine.ready) return "Starting the engine…";
   if (gameOver()) return "Game over.";
-  if (engine.think) return "Quorvex is thinking…";
-  const side = sideToMove() === "w" ? "White" : "Black";
-  return engineToMove() ? `${side} to move (Quorvex).` : `${side} to move.`;
+  const thinking = engine.think;
+  if (thinking && thinking.purpose === "move") return "Quorvex is thinking…";
+  if (thinking && thinking.purpose === "review") return "Quorvex is reviewing the game…";
+  if (thinking) return "Quorvex is looking at the position…";
+  const side = colourName(sideToMove());
+  const check = record().checks[game.moves.length] ? " Check!" : "";
+  return engineToMove() ? `${side} to move (Quorvex).${check}` : `${side} to move.${check}`;
 }
 
-// The moves in standard notation with their numbers, as a PGN writes them.
+const shownPly = () => game.view ?? game.moves.length;
+
+function moveLabel(i, san) {
+  const ply = i + (startingSide() === "b" ? 1 : 0);
+  const first = game.fen === "" ? 1 : Number(game.fen.split(" ")[5]);
+  const number = first + Math.floor(ply / 2);
+  return ply % 2 === 0 ? `${number}. ${san}` : `${number}... ${san}`;
+}
+
+// The moves as buttons with their numbers; the one shown is marked. The list
+// is not a live region: only the new move is announced, in #announce.
+let movesShown = "";
 function renderMoves() {
-  const { san } = notationGame(game.fen, game.moves);
+  // Built again only when what it shows has changed: a render comes with
+  // every reply of the engine.
+  const key = `${game.version} ${game.view} ${game.review !== null}`;
+  if (key === movesShown) return;
+  movesShown = key;
+  const { san } = record();
   const startsWithBlack = startingSide() === "b";
+  const first = game.fen === "" ? 1 : Number(game.fen.split(" ")[5]);
+  const shown = shownPly();
+  const marks = game.review ? game.review.marks : [];
   const parts = [];
   san.forEach((move, i) => {
     const ply = i + (startsWithBlack ? 1 : 0);
-    const number = Math.floor(ply / 2) + 1;
-    if (ply % 2 === 0) parts.push(`${number}.`);
-    else if (i === 0) parts.push(`${number}…`);
-    const span = document.createElement("span");
-    span.className = "move";
-    span.dataset.coordinates = game.moves[i];
-    span.textContent = move;
-    parts.push(span);
+    const number = first + Math.floor(ply / 2);
+    if (ply % 2 === 0 || i === 0) {
+      const label = document.createElement("span");
+      label.className = "move-number";
+      label.textContent = ply % 2 === 0 ? `${number}.` : `${number}…`;
+      parts.push(label);
+    }
+    const button = document.createElement("button");
+    button.type = "button";
+    button.className = "move";
+    button.dataset.ply = String(i + 1);
+    button.dataset.coordinates = game.moves[i];
+    const mark = marks.find((m) => m.ply === i + 1);
+    button.textContent = move + (mark ? mark.symbol : "");
+    if (i + 1 === shown) button.setAttribute("aria-current", "step");
+    parts.push(button);
   });
   const list = $("moves");
   list.replaceChildren(...parts.flatMap((part) => [part, " "]));
-  list.scrollTop = list.scrollHeight;
+  const current = list.querySelector('[aria-current="step"]');
+  if (current && game.view !== null) current.scrollIntoView({ block: "nearest" });
+  else list.scrollTop = list.scrollHeight;
+
+  if (game.moves.length !== lastAnnounced) {
+    // A new move (not a game loaded or taken back) is spoken, once.
+    if (game.moves.length === lastAnnounced + 1 && game.moves.length > 0)
+      $("announce").textContent = moveLabel(san.length - 1, san[san.length - 1]);
+    lastAnnounced = game.moves.length;
+  }
 }
 
-// The last move's squares shaded, and while a piece is picked up, a dot on
-// each square it may go to. The frame markers are cm-chessboard's own, for
-// the square under the pointer.
+function kingSquare(fen) {
+  const chess = new Chess(fen);
+  const side = chess.turn();
+  for (const row of chess.board())
+    for (const piece of row)
+      if (piece && piece.type === "k" && piece.color === side) return piece.square;
+  return null;
+}
+
+// The last move's squares, the king in check, the hint, and while a piece is
+// picked up a dot on each square it may go to.
 function renderMarkers() {
-  board.removeMarkers(MARKER_TYPE.square);
-  board.removeMarkers(MARKER_TYPE.dot);
-  const last = game.moves[game.moves.length - 1];
+  for (const type of [LAST_MOVE, LEGAL_DOT, CHECK, HINT]) board.removeMarkers(type);
+  const ply = shownPly();
+  const last = game.moves[ply - 1];
   if (last) {
-    board.addMarker(MARKER_TYPE.square, last.slice(0, 2));
-    board.addMarker(MARKER_TYPE.square, last.slice(2, 4));
+    board.addMarker(LAST_MOVE, last.slice(0, 2));
+    board.addMarker(LAST_MOVE, last.slice(2, 4));
+  }
+  const { checks, fens } = record();
+  if (checks[ply] && fens[ply]) {
+    const king = kingSquare(fens[ply]);
+    if (king) board.addMarker(CHECK, king);
+  }
+  if (hint && hint.version === game.version && game.view === null) {
+    board.addMarker(HINT, hint.move.slice(0, 2));
+    board.addMarker(HINT, hint.move.slice(2, 4));
   }
   if (selectedFrom) {
     for (const move of game.legal)
-      if (move.startsWith(selectedFrom)) board.addMarker(MARKER_TYPE.dot, move.slice(2, 4));
+      if (move.startsWith(selectedFrom)) board.addMarker(LEGAL_DOT, move.slice(2, 4));
+  }
+}
+
+function renderClocks() {
+  const area = $("board-area");
+  area.classList.toggle("with-clocks", clock !== null);
+  const bottom = orientation === COLOR.black ? "b" : "w";
+  for (const side of ["w", "b"]) {
+    const element = document.querySelector(`.clock[data-side="${side}"]`);
+    element.hidden = clock === null;
+    element.style.order = side === bottom ? "3" : "1";
+    element.classList.toggle("running", clock !== null && clock.running === side);
+    element.querySelector(".clock-name").textContent = `${colourName(side)} (${playerName(side)})`;
+  }
+  tick();
+}
+
+// The review's graph: the score after every move from White's side, clipped
+// at REVIEW_CLIP either way, drawn as plain SVG; a click goes to that move.
+function renderReview() {
+  const graph = $("review-graph");
+  const list = $("review-marks");
+  const review = game.review;
+  $("review").hidden = !gameOver() || game.moves.length === 0;
+  $("review-button").disabled = !engine.ready || engine.think !== null || review !== null;
+  if (!review) {
+    graph.replaceChildren();
+    // An SVG element has no hidden property, only the attribute.
+    graph.setAttribute("hidden", "");
+    list.replaceChildren();
+    return;
+  }
+  graph.removeAttribute("hidden");
+  const width = 300;
+  const height = 100;
+  const count = review.scores.length;
+  const x = (ply) => (count > 1 ? (ply * width) / (count - 1) : 0);
+  const y = (score) => height / 2 - (score / REVIEW_CLIP) * (height / 2);
+  const ns = "http://www.w3.org/2000/svg";
+  const element = (name, attributes) => {
+    const node = document.createElementNS(ns, name);
+    for (const [key, value] of Object.entries(attributes)) node.setAttribute(key, String(value));
+    return node;
+  };
+  const points = review.scores.map((s, ply) => `${x(ply).toFixed(1)},${y(s).toFixed(1)}`);
+  const children = [
+    element("rect", { x: 0, y: 0, width, height, class: "review-black" }),
+    element("polygon", {
+      points: `0,${height} ${points.join(" ")} ${width},${height}`,
+      class: "review-white",
+    }),
+    element("line", { x1: 0, y1: height / 2, x2: width, y2: height / 2, class: "review-axis" }),
+    element("polyline", { points: points.join(" "), class: "review-line" }),
+  ];
+  for (const mark of review.marks) {
+    const dot = element("circle", {
+      cx: x(mark.ply),
+      cy: y(review.scores[mark.ply]),
+      r: 3,
+      class: `review-${mark.kind}`,
+    });
+    children.push(dot);
+  }
+  if (game.view !== null || count > 1) {
+    const ply = shownPly();
+    children.push(
+      element("line", { x1: x(ply), y1: 0, x2: x(ply), y2: height, class: "review-cursor" }),
+    );
+  }
+  graph.setAttribute("viewBox", `0 0 ${width} ${height}`);
+  graph.replaceChildren(...children);
+  graph.dataset.plies = String(count - 1);
+
+  const { san } = record();
+  const items = review.marks.map((mark) => {
+    const item = document.createElement("li");
+    const button = document.createElement("button");
+    button.type = "button";
+    button.dataset.ply = String(mark.ply);
+    const better = mark.better ? `; better ${sanAt(mark.ply - 1, mark.better)}` : "";
+    button.textContent = `${moveLabel(mark.ply - 1, san[mark.ply - 1])}${mark.symbol} ${mark.kind}${better}`;
+    item.appendChild(button);
+    return item;
+  });
+  if (items.length === 0) {
+    const item = document.createElement("li");
+    item.textContent = "No mistakes found.";
+    items.push(item);
+  }
+  list.replaceChildren(...items);
+}
+
+// A move in standard notation in the position after ply plies.
+function sanAt(ply, move) {
+  const fen = record().fens[ply];
+  if (!fen) return move;
+  try {
+    return new Chess(fen).move(toChessJsMove(move)).san;
+  } catch {
+    return move;
   }
 }
 
 function render() {
   if (board && game.board !== "") {
     // data-shown names the position once the board has finished moving to it.
-    const placement = game.board.split(" ")[0];
+    const fen = record().fens[shownPly()];
+    const placement = game.view === null || !fen ? game.board.split(" ")[0] : fen.split(" ")[0];
     board.setPosition(placement, true).then(() => {
-      if (game.board.split(" ")[0] === placement) $("board").dataset.shown = placement;
+      const nowFen = record().fens[shownPly()];
+      const now = game.view === null || !nowFen ? game.board.split(" ")[0] : nowFen.split(" ")[0];
+      if (now === placement) $("board").dataset.shown = placement;
     });
+    if (promotion && promotion.version !== game.version) closePromotion();
     renderMarkers();
   }
   renderMoves();
   $("result").textContent = resultText();
   $("status").textContent = statusText();
+  const over = gameOver();
   document.body.dataset.state = engine.failed
     ? "failed"
     : !engine.ready
       ? "starting"
       : engine.think
         ? "thinking"
-        : gameOver()
+        : over
           ? "over"
           : "waiting";
   const usable = engine.ready && !engine.failed;
+  const opponent = ["w", "b"].includes(engineSide());
   $("new-game").disabled = !usable;
   $("take-back").disabled = !usable || game.moves.length === 0;
-  $("move-now").disabled = !usable || !engine.think;
+  $("move-now").disabled = !usable || !engine.think || engine.think.purpose !== "move";
+  $("hint").disabled = !playerMayMove();
+  $("resign").disabled = !usable || over || engineSide() === "both";
+  $("offer-draw").disabled = !playerMayMove() || !opponent;
   $("download-pgn").disabled = !usable;
+  $("copy-fen").disabled = !usable;
   $("move-input").disabled = !usable;
-  for (const button of document.querySelectorAll("#move-form button, #setup-form button"))
+  for (const button of document.querySelectorAll(
+    "#move-form button, #setup-form button, #pgn-form button",
+  ))
     button.disabled = !usable;
+  const shown = shownPly();
+  $("first-move").disabled = shown === 0;
+  $("previous-move").disabled = shown === 0;
+  $("next-move").disabled = shown === game.moves.length;
+  $("last-move").disabled = shown === game.moves.length;
+  $("custom-clock").hidden = $("time-control").value !== "custom";
+  renderClocks();
+  renderReview();
+  save();
+}
+
+// ---- Keeping it across a reload ------------------------------------------
+
+const SETTINGS = ["engine-side", "strength", "time-control", "custom-minutes", "custom-increment"];
+
+function save() {
+  if (!engine.ready || game.board === "") return;
+  try {
+    const now = performance.now();
+    localStorage.setItem(
+      STORAGE_KEY,
+      JSON.stringify({
+        fen: game.fen,
+        moves: game.moves,
+        movers: game.movers,
+        names: game.names,
+        ended: game.ended,
+        settings: Object.fromEntries(SETTINGS.map((id) => [id, $(id).value])),
+        sound: $("sound").checked,
+        orientation,
+        clock: clock
+          ? { w: clockLeft("w", now), b: clockLeft("b", now), increment: clock.increment }
+          : null,
+      }),
+    );
+  } catch {
+    // storage full or switched off: the page works without it
+  }
+}
+
+function loadSaved() {
+  try {
+    const saved = JSON.parse(localStorage.getItem(STORAGE_KEY) ?? "null");
+    return saved && typeof saved === "object" && Array.isArray(saved.moves) ? saved : null;
+  } catch {
+    return null;
+  }
+}
+
+function restoreSettings(saved) {
+  for (const id of SETTINGS) {
+    const value = saved.settings?.[id];
+    if (typeof value !== "string") continue;
+    const element = $(id);
+    if (element.tagName === "SELECT" && ![...element.options].some((o) => o.value === value))
+      continue;
+    element.value = value;
+  }
+  $("sound").checked = saved.sound === true;
+}
+
+async function restoreGame(saved) {
+  const moves = saved.moves.filter((m) => typeof m === "string");
+  const movers = moves.map((_, i) =>
+    ["Quorvex", "Player"].includes(saved.movers?.[i]) ? saved.movers[i] : null,
+  );
+  if (!(await setGame(typeof saved.fen === "string" ? saved.fen : "", moves, movers))) return false;
+  game.names = saved.names && typeof saved.names === "object" ? saved.names : null;
+  if (saved.ended && typeof saved.ended.score === "string") game.ended = saved.ended;
+  resetClock();
+  if (clock && saved.clock && Number.isFinite(saved.clock.w) && Number.isFinite(saved.clock.b)) {
+    clock.w = saved.clock.w;
+    clock.b = saved.clock.b;
+  }
+  settleClock(performance.now());
+  game.version += 1;
+  return true;
 }
 
 // ---- Input ---------------------------------------------------------------
 
 function playerMayMove() {
-  return engine.ready && !engine.think && !gameOver() && !engineToMove();
+  return engine.ready && !engine.think && !gameOver() && !engineToMove() && game.view === null;
 }
 
-const playerMove = inTurn(playMove);
+const playerMove = inTurn((move) => playMove(move, "Player"));
+
+function closePromotion() {
+  promotion = null;
+  const dialog = board.getExtension(PromotionDialog);
+  if (dialog && board.isPromotionDialogShown()) dialog.setDisplayState("hidden");
+}
 
 // Plays a move given as from, to and the promotion letter, if the engine lists
-// it; a pawn move to the last rank without a letter opens the chooser.
-function offerMove(from, to, promotion) {
+// it; a pawn move to the last rank without a letter opens the chooser, which
+// belongs to this position only.
+function offerMove(from, to, letter) {
   const candidates = game.legal.filter((move) => move.startsWith(from + to));
   if (candidates.length === 0) return false;
   if (candidates.length === 1) {
     playerMove(candidates[0]);
     return true;
   }
-  if (promotion) {
-    const move = candidates.find((m) => m[4] === promotion);
+  if (letter) {
+    const move = candidates.find((m) => m[4] === letter);
     if (!move) return false;
     playerMove(move);
     return true;
   }
+  const chooser = { version: game.version };
+  promotion = chooser;
   board.showPromotionDialog(to, sideToMove() === "w" ? COLOR.white : COLOR.black, (result) => {
+    if (promotion !== chooser || chooser.version !== game.version) return;
+    promotion = null;
     if (result.type === PROMOTION_DIALOG_RESULT_TYPE.pieceSelected) {
       offerMove(from, to, result.piece.charAt(1));
     } else {
@@ -576,14 +1256,14 @@ function typedMove(event) {
   const text = input.value.trim();
   if (text === "") return;
   if (!playerMayMove()) {
-    showAlert("It is not your move now.");
+    showAlert(game.view !== null ? "Go to the last move to play on." : "It is not your move now.");
     return;
   }
   let move = text.toLowerCase();
   if (!COORDINATE_MOVE.test(move)) {
-    const { chess } = notationGame(game.fen, game.moves);
+    const fen = record().fens[game.moves.length];
     try {
-      const found = chess && chess.move(text);
+      const found = fen && new Chess(fen).move(text);
       move = found ? found.from + found.to + (found.promotion ?? "") : null;
     } catch {
       move = null;
@@ -594,6 +1274,7 @@ function typedMove(event) {
     return;
   }
   input.value = "";
+  if (promotion) closePromotion();
   if (move.length === 4 && game.legal.some((m) => m.startsWith(move) && m.length === 5)) {
     offerMove(move.slice(0, 2), move.slice(2, 4), null);
     return;
@@ -601,9 +1282,66 @@ function typedMove(event) {
   playerMove(move);
 }
 
+function goToPly(ply) {
+  const last = game.moves.length;
+  const target = Math.max(0, Math.min(last, ply));
+  game.view = target === last ? null : target;
+  selectedFrom = null;
+  render();
+}
+
+// The arrow keys step through the game wherever they do not belong to a
+// control or the board.
+function navigationKey(event) {
+  if (event.defaultPrevented || event.altKey || event.ctrlKey || event.metaKey) return;
+  const target = event.target;
+  if (target.closest && target.closest("input, select, textarea, svg, dialog")) return;
+  const shown = shownPly();
+  const steps = { ArrowLeft: shown - 1, ArrowRight: shown + 1, Home: 0, End: game.moves.length };
+  if (!(event.key in steps)) return;
+  event.preventDefault();
+  goToPly(steps[event.key]);
+}
+
+// The side at the bottom, as last asked for: the board's own answer lags
+// behind while it turns.
+let orientation = COLOR.white;
+function setOrientation(side) {
+  if (orientation === side) return;
+  orientation = side;
+  board.setOrientation(side, true);
+}
+
+// The position to draw while the engine starts: the saved game's, as chess.js
+// follows it, or the initial one. The engine's word replaces it once ready.
+function firstPlacement(saved) {
+  try {
+    const chess = saved && saved.fen ? new Chess(saved.fen) : new Chess();
+    for (const move of saved?.moves ?? []) chess.move(toChessJsMove(move));
+    return chess.fen().split(" ")[0];
+  } catch {
+    return "8/8/8/8/8/8/8/8";
+  }
+}
+
+// Loads engine-worker.js, which holds the worker's source as a string, as a
+// classic script: a page opened from disk may load one, but not fetch a file.
+function loadEngineScript() {
+  if (typeof self.quorvexWorkerSource === "string") return Promise.resolve();
+  return new Promise((done) => {
+    const script = document.createElement("script");
+    script.src = "engine-worker.js";
+    script.onload = script.onerror = () => done();
+    document.body.appendChild(script);
+  });
+}
+
 async function start() {
+  const saved = loadSaved();
+  if (saved?.orientation === COLOR.black) orientation = COLOR.black;
   board = new Chessboard($("board"), {
-    position: "8/8/8/8/8/8/8/8",
+    position: firstPlacement(saved),
+    orientation,
     assetsUrl: "./",
     style: { borderType: "frame", animationDuration: 150, pieces: { file: "pieces/standard.svg" } },
     extensions: [
@@ -621,15 +1359,57 @@ async function start() {
     ],
   });
   board.enableMoveInput(boardInput);
-
-  $("new-game").addEventListener("click", inTurn(newGame));
-  $("take-back").addEventListener("click", inTurn(takeBack));
-  $("flip").addEventListener("click", () =>
-    board.setOrientation(board.getOrientation() === COLOR.white ? COLOR.black : COLOR.white, true),
+  // The keyboard's Escape drops the piece picked up, and its dots with it.
+  board.view.svg.addEventListener("keydown", (event) => {
+    if (event.key === "Escape" && selectedFrom) {
+      selectedFrom = null;
+      renderMarkers();
+    }
+  });
+  // While the chooser is open its keys are its own, but not those typed into
+  // a form field: Enter in the move box plays the typed move.
+  window.addEventListener(
+    "keydown",
+    (event) => {
+      if (
+        promotion &&
+        event.target.closest &&
+        event.target.closest("input, select, textarea, button")
+      )
+        event.stopPropagation();
+    },
+    true,
   );
+
+  $("new-game").addEventListener("click", newGameClicked);
+  $("confirm-new").addEventListener("close", () => {
+    if ($("confirm-new").returnValue === "discard") startNewGame();
+  });
+  $("take-back").addEventListener("click", inTurn(takeBack));
+  $("flip").addEventListener("click", () => {
+    setOrientation(orientation === COLOR.white ? COLOR.black : COLOR.white);
+    render();
+  });
   $("move-now").addEventListener("click", inTurn(moveNow));
+  $("hint").addEventListener("click", inTurn(showHint));
+  $("resign").addEventListener("click", inTurn(resign));
+  $("offer-draw").addEventListener("click", inTurn(offerDraw));
+  $("review-button").addEventListener("click", inTurn(reviewGame));
   $("download-pgn").addEventListener("click", downloadPgn);
+  $("copy-fen").addEventListener("click", copyFen);
   $("engine-side").addEventListener("change", inTurn(changeEngineSide));
+  $("strength").addEventListener("change", () => save());
+  $("sound").addEventListener("change", () => save());
+  for (const id of ["time-control", "custom-minutes", "custom-increment"])
+    $(id).addEventListener("change", () => {
+      // A new time control takes effect at once in a game not yet begun,
+      // otherwise with the next game.
+      if (game.moves.length === 0 && !engine.think) {
+        resetClock();
+        settleClock(performance.now());
+      } else showNote("The new time control starts with the next game.");
+      render();
+    });
   $("move-form").addEventListener("submit", typedMove);
   const loadSetupInTurn = inTurn(loadSetup);
   $("setup-form").addEventListener("submit", (event) => {
@@ -637,9 +1417,50 @@ async function start() {
     clearAlert();
     loadSetupInTurn();
   });
+  const importInTurn = inTurn(importPgn);
+  $("pgn-form").addEventListener("submit", (event) => {
+    event.preventDefault();
+    clearAlert();
+    importInTurn();
+  });
+  $("pgn-file").addEventListener("change", async () => {
+    const file = $("pgn-file").files[0];
+    if (file) $("pgn-text").value = await file.text();
+  });
+  $("moves").addEventListener("click", (event) => {
+    const button = event.target.closest("button[data-ply]");
+    if (button) goToPly(Number(button.dataset.ply));
+  });
+  $("review-marks").addEventListener("click", (event) => {
+    const button = event.target.closest("button[data-ply]");
+    if (button) goToPly(Number(button.dataset.ply));
+  });
+  $("review-graph").addEventListener("click", (event) => {
+    const graph = $("review-graph");
+    const box = graph.getBoundingClientRect();
+    const plies = Number(graph.dataset.plies);
+    if (!(box.width > 0) || !(plies > 0)) return;
+    goToPly(Math.round(((event.clientX - box.left) / box.width) * plies));
+  });
+  $("first-move").addEventListener("click", () => goToPly(0));
+  $("previous-move").addEventListener("click", () => goToPly(shownPly() - 1));
+  $("next-move").addEventListener("click", () => goToPly(shownPly() + 1));
+  $("last-move").addEventListener("click", () => goToPly(game.moves.length));
+  document.addEventListener("keydown", navigationKey);
+  setInterval(tick, 100);
 
+  if (saved) restoreSettings(saved);
   render();
+  // The engine's script, the largest file, is read once the board is drawn.
+  await loadEngineScript();
   if (!(await startEngine())) return;
+  if (saved && (await restoreGame(saved))) {
+    clearAlert();
+    render();
+    engineTurn();
+    return;
+  }
+  resetClock();
   if (await setGame("", [])) engineTurn();
 }
 
@@ -651,11 +1472,25 @@ self.quorvexPage = {
     moves: [...game.moves],
     board: game.board,
     legal: [...game.legal],
-    result: game.result,
+    result: resultText(),
     ready: engine.ready,
     failed: engine.failed,
     thinking: engine.think !== null,
+    view: game.view,
   }),
+  // Milliseconds from the page's start to the engine's first "ready".
+  readyAt: () => engine.readyAt ?? null,
+  clock: () =>
+    clock
+      ? {
+          w: clockLeft("w", performance.now()),
+          b: clockLeft("b", performance.now()),
+          running: clock.running,
+        }
+      : null,
+  review: () => game.review,
+  // Resolves once every action asked for so far has run.
+  settled: () => actions.then(() => true),
   pgn: pgnText,
   bench: async (depth) => {
     if (!(await stopThinking())) return null;
@@ -663,5 +1498,10 @@ self.quorvexPage = {
     return reply.type === "bench" ? reply.lines : null;
   },
 };
+
+// Served over http(s), the page keeps its files for offline use; from disk
+// there is nothing to install.
+if (location.protocol.startsWith("http") && "serviceWorker" in navigator)
+  navigator.serviceWorker.register("service-worker.js").catch(() => {});
 
 start();

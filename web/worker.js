@@ -8,6 +8,9 @@
 //   {type: "play", move}            -> "game"
 //   {type: "think", depth, millis}  -> "iteration"..., then "bestmove"
 //                                      (millis above 0 bounds it by time)
+//   {type: "think", remaining, increment}
+//                                   -> the same, bounded by the share of a
+//                                      clock quorvex-uci would spend
 //   {type: "bench", depth}          -> "bench"
 // Unasked: "ready" once the engine has started, "failed" if it cannot.
 //
@@ -84,6 +87,7 @@ function think(depth, millis) {
     move,
     nodes: last ? last.nodes : 0,
     millis: last ? last.millis : 0,
+    score: last ? last.score : null,
   };
 }
 
@@ -100,6 +104,16 @@ function handle(request) {
     case "play":
       return play(String(request.move));
     case "think":
+      if (typeof request.remaining === "number")
+        return think(
+          0,
+          engine.ccall(
+            "webClockShare",
+            "number",
+            ["number", "number"],
+            [Math.max(request.remaining | 0, 1), request.increment | 0],
+          ),
+        );
       return think(request.depth | 0, request.millis | 0);
     case "bench":
       return bench(request.depth | 0);

@@ -9,9 +9,19 @@
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
+import {
+  existsSync,
+  mkdirSync,
+  mkdtempSync,
+  readdirSync,
+  readFileSync,
+  rmSync,
+  statSync,
+  writeFileSync,
+} from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
+import { createRequire } from "node:module";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import { Chess } from "chess.js";
 import { findChromium, launchChromium } from "./chromium.mjs";
@@ -50,8 +60,12 @@ after(async () => {
 // ---- Driving the page ----------------------------------------------------
 
 // A fresh page at url, collecting every console error and uncaught exception.
+// Each page has a browser context of its own, so that no game kept by one
+// test's page is restored in the next.
 async function openPage(url = fileUrl, { prepare, viewport } = {}) {
-  const page = await chromium.browser.newPage();
+  const context = await chromium.browser.createBrowserContext();
+  const page = await context.newPage();
+  page.on("close", () => context.close().catch(() => {}));
   await page.setViewport(viewport ?? { width: 1100, height: 820 });
   const errors = [];
   page.on("console", (message) => {
@@ -73,6 +87,7 @@ async function waitReady(page) {
 // Until the engine thinks no more, the page has taken its last reply and the
 // board has finished moving to the engine's position.
 async function waitIdle(page, timeout = 60000) {
+  await page.evaluate(() => self.quorvexPage.settled?.());
   await page.waitForFunction(
     () => {
       const s = self.quorvexPage.state();
@@ -92,7 +107,9 @@ async function waitMoves(page, count, timeout = 60000) {
   await waitIdle(page, timeout);
 }
 
+// As a person would, scrolls the board into view before reaching for it.
 async function squareCenter(page, square) {
+  await page.$eval("#board", (element) => element.scrollIntoView({ block: "nearest" }));
   const box = await (await page.$(`#board rect[data-square="${square}"]`)).boundingBox();
   return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
 }
@@ -127,6 +144,23 @@ async function loadSetup(page, fen, moves) {
   await page.click("#setup-form button");
 }
 
+// Clicks Download PGN and reads the file the browser saved.
+async function downloadedPgn(page) {
+  const downloads = mkdtempSync(join(tmpdir(), "quorvex-pgn-"));
+  const cdp = await page.createCDPSession();
+  await cdp.send("Browser.setDownloadBehavior", {
+    behavior: "allow",
+    downloadPath: downloads,
+    browserContextId: page.browserContext().id,
+  });
+  await page.click("#download-pgn");
+  for (let i = 0; i < 100 && !readdirSync(downloads).includes("quorvex-game.pgn"); ++i)
+    await new Promise((done) => setTimeout(done, 100));
+  const pgn = readFileSync(join(downloads, "quorvex-game.pgn"), "utf8");
+  rmSync(downloads, { recursive: true, force: true });
+  return pgn;
+}
+
 const text = (page, selector) => page.$eval(selector, (element) => element.textContent.trim());
 const alertShown = (page) =>
   page.$eval("#alert", (element) => (element.hidden ? "" : element.textContent));
@@ -135,6 +169,40 @@ async function screenshot(page, name) {
   // The board's pieces fade in and slide for a moment after each change.
   await new Promise((done) => setTimeout(done, 400));
   await page.screenshot({ path: join(artifacts, `${name}.png`) });
+}
+
+// A game of plies half-moves that no rule ends: no position is ever
+// repeated, a pawn moves before the fifty-move rule could apply, and no move
+// mates, stalemates or leaves too little to mate.
+function longGame(plies) {
+  const chess = new Chess();
+  const position = () => chess.fen().split(" ").slice(0, 4).join(" ");
+  const seen = new Set([position()]);
+  const moves = [];
+  for (let ply = 0; ply < plies; ++ply) {
+    const fresh = chess.moves({ verbose: true }).filter((move) => {
+      chess.move(move);
+      const ok = !seen.has(position()) && !chess.isGameOver();
+      chess.undo();
+      return ok;
+    });
+    const quiet = fresh.filter((m) => !m.captured && m.piece !== "p");
+    const pawns = fresh.filter((m) => !m.captured && m.piece === "p" && !m.promotion);
+    const halfmoves = Number(chess.fen().split(" ")[4]);
+    const choice =
+      halfmoves >= 40 && pawns.length > 0
+        ? pawns
+        : quiet.length > 0
+          ? quiet
+          : pawns.length > 0
+            ? pawns
+            : fresh;
+    const move = choice[(ply * 7) % choice.length];
+    chess.move(move);
+    seen.add(position());
+    moves.push(move.lan);
+  }
+  return moves;
 }
 
 // ---- The native programs -------------------------------------------------
@@ -170,10 +238,20 @@ function nativeSelfPlay(depth, thinks) {
 // ---- The tests -----------------------------------------------------------
 
 describe("the page in Chromium", { skip }, () => {
-  test("starts from disk and from a static server, with the initial position", async () => {
+  test("starts from disk and from a static server, with the initial position", async (t) => {
+    // What a visitor loads: every file of the folder but the test's own.
+    const bytes = readdirSync(webDir, { recursive: true })
+      .map(String)
+      .filter((name) => !name.startsWith("test-artifacts") && statSync(join(webDir, name)).isFile())
+      .reduce((sum, name) => sum + statSync(join(webDir, name)).size, 0);
+    t.diagnostic(`the page's folder: ${(bytes / 1024).toFixed(0)} KiB`);
     for (const url of [fileUrl, server.url]) {
       const { page, errors } = await openPage(url);
       await waitReady(page);
+      const ready = Math.round(await page.evaluate(() => self.quorvexPage.readyAt()));
+      t.diagnostic(
+        `${url.startsWith("file") ? "from disk" : "from the server"}: the engine ready ${ready} ms after the page began to load`,
+      );
       const s = await state(page);
       assert.equal(s.board, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w", url);
       assert.equal(s.legal.length, 20, url);
@@ -207,7 +285,7 @@ describe("the page in Chromium", { skip }, () => {
     await page.close();
   });
 
-  test("a whole game at depth 1 ends with the console program's result line, and downloads as PGN", async () => {
+  test("a whole game at depth 1 plays the console program's moves, ends where the rules of chess end it, and downloads as PGN", async () => {
     const { page, errors } = await openPage(server.url);
     await waitReady(page);
     await page.select("#strength", "depth:1");
@@ -219,63 +297,106 @@ describe("the page in Chromium", { skip }, () => {
     const s = await state(page);
 
     const native = nativeSelfPlay(1, s.moves.length + 2);
-    assert.notEqual(native.result, null, "the console program announced no result");
-    assert.equal(s.moves.length, native.result.after);
-    assert.deepEqual(s.moves, native.moves.slice(0, native.result.after));
-    assert.equal(s.result, native.result.line);
-    const [score, ...comment] = native.result.line.split(" ");
-    assert.equal(await text(page, "#result"), `${score} ${comment.join(" ").slice(1, -1)}`);
+    assert.deepEqual(s.moves, native.moves.slice(0, s.moves.length));
+    // The game ends at the first position where the rules end it, not at the
+    // console's own result line (its repetition count compares squares only).
+    const replay = new Chess();
+    s.moves.forEach((move, i) => {
+      assert.equal(replay.isGameOver(), false, `over after ${i} half-moves`);
+      replay.move(move);
+    });
+    assert.equal(replay.isGameOver(), true);
+    const expected = replay.isCheckmate()
+      ? `${replay.turn() === "w" ? "0-1 Black" : "1-0 White"} mates`
+      : replay.isThreefoldRepetition()
+        ? "1/2-1/2 Draw by repetition"
+        : /^1\/2-1\/2 /.source;
+    assert.match(await text(page, "#result"), new RegExp(`^${expected}`));
+    const score = (await text(page, "#result")).split(" ")[0];
     await screenshot(page, "game-end");
 
-    const downloads = mkdtempSync(join(tmpdir(), "quorvex-pgn-"));
-    const cdp = await page.createCDPSession();
-    await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
-    await page.click("#download-pgn");
-    await page.waitForFunction(() => true);
-    for (let i = 0; i < 100 && !readdirSync(downloads).includes("quorvex-game.pgn"); ++i)
-      await new Promise((done) => setTimeout(done, 100));
-    const pgn = readFileSync(join(downloads, "quorvex-game.pgn"), "utf8");
-    rmSync(downloads, { recursive: true, force: true });
-    const replay = new Chess();
-    replay.loadPgn(pgn);
+    const pgn = await downloadedPgn(page);
+    const back = new Chess();
+    back.loadPgn(pgn);
     assert.deepEqual(
-      replay.history({ verbose: true }).map((m) => m.from + m.to + (m.promotion ?? "")),
+      back.history({ verbose: true }).map((m) => m.lan),
       s.moves,
     );
-    assert.equal(replay.getHeaders().Result, score);
+    assert.equal(back.getHeaders().Result, score);
     assert.deepEqual(errors, []);
     await page.close();
   });
 
-  test("the engine's result lines are announced, after its own move and after the player's", async () => {
+  test("the game ends by the rules of chess, after the engine's move and after the player's", async () => {
+    // A position repeats only with the same side to move, castling rights and
+    // en-passant possibility: the kings' walk e1-e2-e1 leaves the squares as
+    // they were after 1. e4 e5, but without the castling rights.
+    const walk = "e1e2 e8e7 e2e1 e7e8";
     const cases = [
       {
         name: "Quorvex mates",
         fen: "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1",
         engine: "w",
-        play: [],
         moves: ["a1a8"],
-        result: "1-0 {White mates}",
         shown: "1-0 White mates",
         score: "M1",
       },
       {
         name: "the player stalemates",
         fen: "k7/8/8/2Q5/8/8/8/7K w - - 0 1",
-        engine: "none",
-        play: ["c5b6"],
-        moves: ["c5b6"],
-        result: "1/2-1/2 {Stalemate}",
-        shown: "1/2-1/2 Stalemate",
+        play: "c5b6",
+        shown: "1/2-1/2 Stalemate: Black cannot move",
       },
       {
         name: "the hundredth half-move without capture or pawn move",
         fen: "k7/8/8/8/8/8/8/K6R w - - 99 60",
-        engine: "none",
-        play: ["h1h2"],
-        moves: ["h1h2"],
-        result: "1/2-1/2 {Draw by fifty move rule}",
-        shown: "1/2-1/2 Draw by fifty move rule",
+        play: "h1h2",
+        shown: "1/2-1/2 Draw by the fifty-move rule",
+      },
+      {
+        name: "a mate on the hundredth half-move is a mate",
+        fen: "6k1/5ppp/8/8/8/8/8/R5K1 w - - 99 60",
+        play: "a1a8",
+        shown: "1-0 White mates",
+      },
+      {
+        name: "the third occurrence of the initial position",
+        fen: "",
+        setup: "g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1",
+        play: "f6g8",
+        shown: "1/2-1/2 Draw by repetition",
+      },
+      {
+        name: "the same squares a third time, but the first time with castling rights",
+        fen: "",
+        setup: `e2e4 e7e5 ${walk} e1e2 e8e7 e2e1`,
+        play: "e7e8",
+        shown: "",
+      },
+      {
+        name: "the kings on e2 and e7 a third time, with the same rights (none)",
+        fen: "",
+        setup: `e2e4 e7e5 ${walk} ${walk} e1e2`,
+        play: "e8e7",
+        shown: "1/2-1/2 Draw by repetition",
+      },
+      {
+        name: "king and bishop against king",
+        fen: "4k3/8/8/8/8/8/3n4/3BK3 w - - 0 1",
+        play: "e1d2",
+        shown: "1/2-1/2 Draw by insufficient material",
+      },
+      {
+        name: "bishops all on one colour",
+        fen: "4k3/8/8/2b5/8/8/3n4/2B1K3 w - - 0 1",
+        play: "e1d2",
+        shown: "1/2-1/2 Draw by insufficient material",
+      },
+      {
+        name: "bishops on both colours can still mate",
+        fen: "4k3/8/8/1b6/8/8/3n4/2B1K3 w - - 0 1",
+        play: "e1d2",
+        shown: "",
       },
     ];
     const { page, errors } = await openPage();
@@ -283,17 +404,19 @@ describe("the page in Chromium", { skip }, () => {
     await page.select("#strength", "depth:3");
     for (const c of cases) {
       await page.select("#engine-side", "none");
-      await loadSetup(page, c.fen, "");
-      await page.waitForFunction((fen) => self.quorvexPage.state().fen === fen, {}, c.fen);
+      await loadSetup(page, c.fen, c.setup ?? "");
       await waitIdle(page);
-      await page.select("#engine-side", c.engine);
-      for (const move of c.play) await drag(page, move.slice(0, 2), move.slice(2, 4));
-      await page.waitForFunction(() => document.body.dataset.state === "over");
-      const s = await state(page);
-      assert.deepEqual(s.moves, c.moves, c.name);
-      assert.equal(s.result, c.result, c.name);
+      await page.select("#engine-side", c.engine ?? "none");
+      if (c.play) await drag(page, c.play.slice(0, 2), c.play.slice(2, 4));
+      const count = (c.setup ? c.setup.split(" ").length : 0) + 1;
+      await waitMoves(page, count).catch((error) => assert.fail(`${c.name}: ${error.message}`));
       assert.equal(await text(page, "#result"), c.shown, c.name);
+      if (c.shown === "") {
+        assert.equal(await page.evaluate(() => document.body.dataset.state), "waiting", c.name);
+        continue;
+      }
       assert.equal(await text(page, "#status"), "Game over.", c.name);
+      if (c.moves) assert.deepEqual((await state(page)).moves, c.moves, c.name);
       if (c.score)
         assert.equal(await text(page, "#thinking tbody tr:last-child td:nth-child(2)"), c.score);
     }
@@ -501,12 +624,10 @@ describe("the page in Chromium", { skip }, () => {
     const { page, errors } = await openPage();
     await waitReady(page);
     await page.select("#engine-side", "none");
-    // 399 half-moves: the knights shuffle, then White's knight goes out.
-    await loadSetup(page, "", `${"g1f3 g8f6 f3g1 f6g8 ".repeat(99)}g1f3 g8f6 b1c3`);
+    await loadSetup(page, "", longGame(399).join(" "));
     await waitMoves(page, 399);
     const s = await state(page);
     assert.deepEqual(s.legal, []);
-    assert.equal(s.result, "");
     assert.equal(await text(page, "#result"), "The game record is full: no more moves.");
     assert.equal(await text(page, "#status"), "Game over.");
     assert.deepEqual(errors, []);
@@ -575,6 +696,609 @@ describe("the page in Chromium", { skip }, () => {
     );
     assert.ok(widths.board >= 0.8 * widths.screen, `board only ${widths.board} px wide`);
     await screenshot(page, "phone");
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  // ---- Faults a player met, each shown here as it was met ----------------
+
+  test("the promotion chooser belongs to its position and never takes Enter from the move box", async () => {
+    const fen = "4k3/1P6/8/8/8/8/8/4K3 w - - 0 1";
+    const chooser = '.promotion-dialog-button[data-piece="wq"]';
+    const cases = [
+      { name: "Kd2 typed, Enter", act: (page) => typeMove(page, "Kd2"), moves: ["e1d2"] },
+      {
+        name: "Kd2 typed, Play",
+        act: async (page) => {
+          await page.$eval("#move-input", (input) => (input.value = "Kd2"));
+          await page.click("#move-form button");
+        },
+        moves: ["e1d2"],
+      },
+      { name: "New game", act: (page) => page.click("#new-game"), moves: [] },
+      {
+        name: "Take back",
+        setup: "e1d1 e8d8",
+        act: (page) => page.click("#take-back"),
+        moves: ["e1d1"],
+      },
+    ];
+    const { page, errors } = await openPage();
+    await waitReady(page);
+    await page.select("#engine-side", "none");
+    for (const c of cases) {
+      await loadSetup(page, fen, c.setup ?? "");
+      await waitIdle(page);
+      await clickClick(page, "b7", "b8");
+      await page.waitForSelector(chooser, { visible: true });
+      await c.act(page);
+      await page.waitForFunction(
+        (n) => self.quorvexPage.state().moves.length === n,
+        {},
+        c.moves.length,
+      );
+      await waitIdle(page);
+      await page.waitForSelector(chooser, { hidden: true });
+      assert.deepEqual((await state(page)).moves, c.moves, c.name);
+      // Where the chooser stood, a click is an ordinary click on the board.
+      const a = await squareCenter(page, "b8");
+      await page.mouse.click(a.x, a.y);
+      await waitIdle(page);
+      assert.deepEqual((await state(page)).moves, c.moves, c.name);
+    }
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test("after Take back or a set-up on the engine's turn, the engine thinks", async () => {
+    const { page, errors } = await openPage();
+    await waitReady(page);
+    await page.select("#strength", "depth:1");
+    // Engine plays White: its first move taken back, it plays it again.
+    await page.select("#engine-side", "w");
+    await waitMoves(page, 1);
+    const first = (await state(page)).moves;
+    await page.click("#take-back");
+    await waitMoves(page, 1);
+    assert.deepEqual((await state(page)).moves, first);
+    assert.equal(await text(page, "#status"), "Black to move.");
+    // A set-up with Black to move while the engine plays Black.
+    await page.select("#engine-side", "b");
+    await loadSetup(page, "", "e2e4");
+    await waitMoves(page, 2);
+    assert.equal((await state(page)).moves[1], nativeBestMove(1, fenAfter(["e2e4"])));
+    // Both sides: self-play goes on after a take back in the middle of it.
+    await page.select("#engine-side", "none");
+    await loadSetup(page, "", "e2e4 e7e5");
+    await waitIdle(page);
+    await page.select("#engine-side", "both");
+    await page.click("#take-back");
+    await waitMoves(page, 4);
+    await page.select("#engine-side", "none");
+    await waitIdle(page);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test("Escape from the keyboard drops the piece and its dots", async () => {
+    const { page, errors } = await openPage();
+    await waitReady(page);
+    await page.select("#engine-side", "none");
+    await page.$eval("#board svg", (svg) => svg.focus());
+    for (const key of ["ArrowUp", ...Array(4).fill("ArrowRight"), "Enter"])
+      await page.keyboard.press(key);
+    const dots = () => page.$$eval("#board .marker-legal, #board .marker-dot", (all) => all.length);
+    assert.equal(await dots(), 2);
+    await page.keyboard.press("Escape");
+    assert.equal(await dots(), 0);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test("the keyboard's square is shown to keyboard users, not after a mouse move", async () => {
+    const { page, errors } = await openPage();
+    await waitReady(page);
+    await page.select("#engine-side", "none");
+    const focusBoxShown = () =>
+      page.$eval("#board .keyboard-focus-indicator", (group) => {
+        const rect = group.querySelector("rect");
+        return rect !== null && getComputedStyle(group).display !== "none";
+      });
+    await clickClick(page, "g1", "f3");
+    await waitMoves(page, 1);
+    assert.equal(await focusBoxShown(), false, "a focus box after a click-click move");
+    await drag(page, "e7", "e5");
+    await waitMoves(page, 2);
+    assert.equal(await focusBoxShown(), false, "a focus box after a drag");
+    // The board keeps the focus the clicks gave it; a key shows where it is.
+    assert.equal(await page.evaluate(() => document.activeElement.tagName), "svg");
+    await page.keyboard.press("ArrowUp");
+    assert.equal(await focusBoxShown(), true, "no focus box for the keyboard");
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test("a FEN the engine reads but others do not is kept in its normal form", async () => {
+    const cases = [
+      {
+        typed: "4k3/8/8/44/11111111/8/8/4K2R  w  K  -  0  1",
+        normal: "4k3/8/8/8/8/8/8/4K2R w K - 0 1",
+        move: "Kd2",
+        san: "1. Kd2",
+      },
+      {
+        typed: "r3k2r/8/8/8/8/8/8/R3K2R b qkQK - 007 12",
+        normal: "r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 7 12",
+        move: "O-O",
+        san: "12… O-O",
+      },
+    ];
+    const { page, errors } = await openPage();
+    await waitReady(page);
+    await page.select("#engine-side", "none");
+    for (const c of cases) {
+      await loadSetup(page, c.typed, "");
+      await waitIdle(page);
+      assert.equal((await state(page)).fen, c.normal);
+      assert.equal(await page.$eval("#setup-fen", (input) => input.value), c.normal);
+      await typeMove(page, c.move);
+      await waitMoves(page, 1);
+      assert.equal(await text(page, "#moves"), c.san);
+      const pgn = await page.evaluate(() => self.quorvexPage.pgn());
+      const back = new Chess();
+      back.loadPgn(pgn);
+      assert.equal(back.getHeaders().FEN, c.normal);
+      assert.equal(back.history().length, 1);
+    }
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test("the PGN names who played each side's moves and numbers a game that Black begins as 3... Nf6", async () => {
+    const { page, errors } = await openPage();
+    await waitReady(page);
+    await page.select("#strength", "depth:1");
+    await drag(page, "e2", "e4");
+    await waitMoves(page, 2);
+    // The menu says no engine now; the game was played by Player and Quorvex.
+    await page.select("#engine-side", "none");
+    let pgn = await page.evaluate(() => self.quorvexPage.pgn());
+    assert.match(pgn, /\[White "Player"\]/);
+    assert.match(pgn, /\[Black "Quorvex"\]/);
+    await drag(page, "d2", "d4");
+    await waitMoves(page, 3);
+    pgn = await page.evaluate(() => self.quorvexPage.pgn());
+    assert.match(pgn, /\[White "Player"\]/);
+
+    await page.select("#engine-side", "b");
+    await loadSetup(page, "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 3", "");
+    await waitMoves(page, 1);
+    pgn = await page.evaluate(() => self.quorvexPage.pgn());
+    assert.match(pgn, /\n3\.\.\. \S+ \*\n$/);
+    assert.doesNotMatch(pgn, /3\. \.\.\./);
+    assert.match(pgn, /\[Black "Quorvex"\]/);
+    const back = new Chess();
+    back.loadPgn(pgn);
+    assert.equal(back.history().length, 1);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  // ---- What a player expects of the page ----------------------------------
+
+  test("a timed game: both clocks run, the engine spends its share, and a player who lets the clock run out loses", async () => {
+    const { page, errors } = await openPage();
+    await waitReady(page);
+    await page.select("#time-control", "custom");
+    await page.$eval("#custom-minutes", (input) => (input.value = "0.1"));
+    await page.$eval("#custom-increment", (input) => {
+      input.value = "1";
+      input.dispatchEvent(new Event("change"));
+    });
+    assert.equal(await text(page, '.clock[data-side="w"] .clock-time'), "0:06.0");
+    assert.equal(await text(page, '.clock[data-side="b"] .clock-time'), "0:06.0");
+    await drag(page, "e2", "e4");
+    await waitMoves(page, 2);
+    const clocks = await page.evaluate(() => self.quorvexPage.clock());
+    // Black thought for its share of 6 s and got its second back: the share
+    // is (6000 - 1000) / 30 + 3/4 of the increment, about 0.9 s.
+    assert.ok(clocks.b > 6000 - 1000 && clocks.b < 7000, `Black's clock at ${clocks.b} ms`);
+    assert.equal(clocks.running, "w");
+    await page.waitForFunction(() => document.body.dataset.state === "over", { timeout: 15000 });
+    assert.equal(await text(page, "#result"), "0-1 White loses on time");
+    assert.equal(await text(page, '.clock[data-side="w"] .clock-time'), "0:00.0");
+    assert.match(await page.evaluate(() => self.quorvexPage.pgn()), /\[TimeControl "6\+1"\]/);
+    await screenshot(page, "lost-on-time");
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test("the move list: moves clicked and stepped through with the keys, the new move announced alone", async () => {
+    const { page, errors } = await openPage();
+    await waitReady(page);
+    await page.select("#engine-side", "none");
+    for (const move of ["e2e4", "e7e5", "g1f3", "b8c6"]) {
+      const count = (await state(page)).moves.length;
+      await drag(page, move.slice(0, 2), move.slice(2, 4));
+      await waitMoves(page, count + 1);
+    }
+    assert.equal(await text(page, "#announce"), "2... Nc6");
+    assert.equal(await page.$eval("#moves", (list) => list.getAttribute("aria-live")), null);
+    const current = () => page.$eval('#moves [aria-current="step"]', (b) => b.textContent);
+    await page.click('#moves button[data-ply="1"]');
+    await page.waitForFunction(
+      () =>
+        document.getElementById("board").dataset.shown ===
+        "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR",
+    );
+    assert.equal(await current(), "e4");
+    await page.keyboard.press("ArrowRight");
+    assert.equal(await current(), "e5");
+    await page.keyboard.press("ArrowLeft");
+    await page.keyboard.press("ArrowLeft");
+    await page.waitForFunction(
+      () =>
+        document.getElementById("board").dataset.shown ===
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR",
+    );
+    assert.equal(await page.$('#moves [aria-current="step"]'), null);
+    // No move is made on an old position; play resumes from the end.
+    await drag(page, "d2", "d4");
+    await page.evaluate(() => self.quorvexPage.settled());
+    assert.equal((await state(page)).moves.length, 4);
+    await page.focus('#moves button[data-ply="1"]');
+    await page.keyboard.press("End");
+    assert.equal(await current(), "Nc6");
+    await waitIdle(page);
+    await drag(page, "f1", "b5");
+    await waitMoves(page, 5);
+    assert.equal(await text(page, "#announce"), "3. Bb5");
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test("check is shown on the king's square and in the status line; the board turns when the engine plays White", async () => {
+    const { page, errors } = await openPage();
+    await waitReady(page);
+    await page.select("#engine-side", "none");
+    await loadSetup(page, "", "e2e4 f7f6 d2d4 g7g5");
+    await waitIdle(page);
+    await drag(page, "d1", "h5");
+    await waitMoves(page, 5);
+    assert.equal(
+      await page.$$eval(
+        '#board [data-square="e8"] .marker-check, #board .marker-check',
+        (m) => m.length,
+      ),
+      1,
+    );
+    assert.equal(await text(page, "#result"), "1-0 White mates");
+    await loadSetup(page, "", "e2e4 e7e5 d1h5 b8c6 h5f7");
+    await waitIdle(page);
+    assert.equal(await text(page, "#status"), "Black to move. Check!");
+    const y = async (square) => (await squareCenter(page, square)).y;
+    assert.ok((await y("a1")) > (await y("a8")), "White at the bottom");
+    await page.select("#engine-side", "w");
+    await page.waitForFunction(async () => true);
+    await new Promise((done) => setTimeout(done, 400));
+    assert.ok((await y("a1")) < (await y("a8")), "Black at the bottom when the engine plays White");
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test("the board's marks meet their contrast against the squares", async () => {
+    const { page, errors } = await openPage();
+    await waitReady(page);
+    await page.select("#engine-side", "none");
+    await drag(page, "e2", "e4");
+    await waitMoves(page, 1);
+    await page.$eval("#board svg", (svg) => svg.focus());
+    for (const key of ["ArrowUp", "ArrowUp", "ArrowUp", "ArrowUp", "ArrowUp", "ArrowUp", "Enter"])
+      await page.keyboard.press(key);
+    const colours = await page.evaluate(() => {
+      const fill = (selector, property = "fill") => {
+        const element = document.querySelector(selector);
+        return element ? getComputedStyle(element)[property] : null;
+      };
+      return {
+        light: fill("#board .square.white"),
+        dark: fill("#board .square.black"),
+        frame: fill("#board .border"),
+        last: fill("#board .marker-last-move", "stroke"),
+        dot: fill("#board .marker-legal"),
+        coordinate: fill("#board .coordinate"),
+        opacity: [".marker-last-move", ".marker-legal"].map((s) => fill(`#board ${s}`, "opacity")),
+      };
+    });
+    const luminance = (rgb) => {
+      const [r, g, b] = rgb
+        .match(/\d+/g)
+        .slice(0, 3)
+        .map((v) => {
+          const c = Number(v) / 255;
+          return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+        });
+      return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    };
+    const contrast = (a, b) => {
+      const [x, y] = [luminance(a), luminance(b)].sort((p, q) => q - p);
+      return (x + 0.05) / (y + 0.05);
+    };
+    assert.deepEqual(colours.opacity, ["1", "1"]);
+    for (const square of [colours.light, colours.dark]) {
+      assert.ok(contrast(colours.last, square) >= 3, `last move ${colours.last} on ${square}`);
+      assert.ok(contrast(colours.dot, square) >= 3, `dot ${colours.dot} on ${square}`);
+    }
+    assert.ok(
+      contrast(colours.coordinate, colours.frame) >= 4.5,
+      `coordinates on ${colours.frame}`,
+    );
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test("the game, the settings and the board's side are kept across a reload", async () => {
+    const { page, errors } = await openPage();
+    await waitReady(page);
+    await page.select("#strength", "depth:2");
+    await page.select("#time-control", "custom");
+    await page.$eval("#custom-minutes", (input) => {
+      input.value = "0.5";
+      input.dispatchEvent(new Event("change"));
+    });
+    await drag(page, "e2", "e4");
+    await waitMoves(page, 2);
+    await page.click("#flip");
+    const before = await state(page);
+    const clocks = await page.evaluate(() => self.quorvexPage.clock());
+    await page.reload();
+    await waitReady(page);
+    const after = await state(page);
+    assert.deepEqual(after.moves, before.moves);
+    assert.equal(after.board, before.board);
+    assert.equal(await page.$eval("#strength", (s) => s.value), "depth:2");
+    assert.equal(await page.$eval("#time-control", (s) => s.value), "custom");
+    assert.equal(await page.$eval("#custom-minutes", (s) => s.value), "0.5");
+    const restored = await page.evaluate(() => self.quorvexPage.clock());
+    assert.ok(Math.abs(restored.b - clocks.b) < 1000 && restored.w <= clocks.w + 1000);
+    const y = async (square) => (await squareCenter(page, square)).y;
+    assert.ok((await y("a1")) < (await y("a8")), "the board stays turned");
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test("New game asks first; resign; a draw offered is taken only by an engine clearly worse", async () => {
+    const { page, errors } = await openPage();
+    await waitReady(page);
+    await page.select("#strength", "depth:1");
+    await drag(page, "e2", "e4");
+    await waitMoves(page, 2);
+    await page.click("#new-game");
+    await page.waitForSelector("#confirm-new[open]");
+    await page.click('#confirm-new button[value="keep"]');
+    await waitIdle(page);
+    assert.equal((await state(page)).moves.length, 2);
+    await page.click("#offer-draw");
+    await waitIdle(page);
+    assert.equal(await text(page, "#note"), "Quorvex declines the draw.");
+    await page.click("#resign");
+    await waitIdle(page);
+    assert.equal(await text(page, "#result"), "0-1 White resigns");
+    // A game over goes without asking.
+    await page.click("#new-game");
+    await waitIdle(page);
+    assert.deepEqual((await state(page)).moves, []);
+
+    await loadSetup(page, "3qk3/8/8/8/8/8/8/3QKQ2 w - - 0 1", "");
+    await waitIdle(page);
+    await page.click("#offer-draw");
+    await waitIdle(page);
+    assert.equal(await text(page, "#result"), "1/2-1/2 Draw agreed");
+    await drag(page, "e2", "e4");
+    await page.click("#new-game");
+    await waitIdle(page);
+    assert.equal(await page.$("#confirm-new[open]"), null);
+    await page.click("#new-game");
+    await waitIdle(page);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test("a hint shows the engine's move; a PGN imported comes back identical in its moves; the FEN copies", async () => {
+    const { page, errors } = await openPage(server.url);
+    await page
+      .browserContext()
+      .overridePermissions(server.url, [
+        "clipboard-read",
+        "clipboard-write",
+        "clipboard-sanitized-write",
+      ]);
+    await waitReady(page);
+    await page.select("#strength", "depth:3");
+    await page.click("#hint");
+    await waitIdle(page);
+    const best = nativeBestMove(3, new Chess().fen());
+    const san = new Chess().move(best).san;
+    assert.equal(await text(page, "#note"), `Hint: ${san}`);
+    const hinted = await page.$$eval("#board .marker-hint", (marks) => marks.length);
+    assert.equal(hinted, 2);
+
+    const game = new Chess("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
+    for (const move of ["Bb5", "a6", "Ba4", "Nf6", "O-O"]) game.move(move);
+    game.setHeader("White", "Anna");
+    game.setHeader("Black", "Ben");
+    await page.select("#engine-side", "none");
+    if (!(await page.$eval("#setup", (d) => d.open))) await page.click("#setup summary");
+    await page.$eval("#pgn-text", (area, pgn) => (area.value = pgn), game.pgn());
+    await page.click("#pgn-form button");
+    await waitIdle(page);
+    const s = await state(page);
+    assert.deepEqual(
+      s.moves,
+      game.history({ verbose: true }).map((m) => m.lan),
+    );
+    const pgn = await downloadedPgn(page);
+    const back = new Chess();
+    back.loadPgn(pgn);
+    assert.deepEqual(back.history(), game.history());
+    assert.equal(back.getHeaders().White, "Anna");
+    assert.equal(back.getHeaders().FEN, game.getHeaders().FEN);
+
+    await page.click("#copy-fen");
+    await page.waitForFunction(() => document.getElementById("note").textContent.startsWith("FEN"));
+    const copied = await page.evaluate(() => navigator.clipboard.readText());
+    assert.equal(copied, game.fen());
+    await page.click("#pgn-form button");
+    await page.$eval("#pgn-text", (area) => (area.value = "1. e4 e5 2. Qh6"));
+    await page.click("#pgn-form button");
+    await waitIdle(page);
+    assert.match(await alertShown(page), /PGN refused/);
+    assert.deepEqual((await state(page)).moves, s.moves);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test("after a short game, the review draws the evaluation, marks the blunder with the better move, and goes to a move clicked", async () => {
+    const { page, errors } = await openPage();
+    await waitReady(page);
+    await page.select("#engine-side", "none");
+    await loadSetup(page, "", "f2f3 e7e5 g2g4");
+    await waitIdle(page);
+    await drag(page, "d8", "h4");
+    await waitMoves(page, 4);
+    assert.equal(await text(page, "#result"), "0-1 Black mates");
+    await page.click("#review-button");
+    await page.waitForFunction(() => self.quorvexPage.review() !== null, { timeout: 60000 });
+    await waitIdle(page);
+    const review = await page.evaluate(() => self.quorvexPage.review());
+    assert.equal(review.scores.length, 5);
+    assert.equal(review.scores[4], -1000);
+    const blunder = review.marks.find((m) => m.ply === 3);
+    assert.equal(blunder.kind, "blunder");
+    assert.notEqual(blunder.better, "g2g4");
+    assert.equal(await page.$$eval("#review-graph polyline", (lines) => lines.length), 1);
+    assert.match(await text(page, "#review-marks"), /2\. g4\?\? blunder; better/);
+    assert.match(await text(page, "#moves"), /g4\?\?/);
+    const box = await (await page.$("#review-graph")).boundingBox();
+    await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+    assert.equal((await state(page)).view, 2);
+    await screenshot(page, "review");
+    // quorvex-tools analyse marks the same move of the downloaded game, in
+    // a form chess.js reads back with its evaluations.
+    const scratch = mkdtempSync(join(tmpdir(), "quorvex-analyse-"));
+    writeFileSync(join(scratch, "game.pgn"), await page.evaluate(() => self.quorvexPage.pgn()));
+    const annotated = execFileSync(toolsBin, ["analyse", join(scratch, "game.pgn"), "5"], {
+      encoding: "utf8",
+    });
+    rmSync(scratch, { recursive: true, force: true });
+    assert.match(annotated, /2\. g4 \$4 \{\[%eval #-1\]\} \(2\. \S+\) Qh4#/);
+    const replay = new Chess();
+    replay.loadPgn(annotated);
+    assert.equal(replay.history().length, 4);
+    assert.equal(replay.getComments().length, 3);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test("the board grows to the screen's height, and a phone held sideways shows all of it", async () => {
+    const cases = [
+      { name: "desktop", viewport: { width: 1920, height: 1080 }, least: 900 },
+      {
+        name: "phone sideways",
+        viewport: { width: 844, height: 390, deviceScaleFactor: 2, isMobile: true, hasTouch: true },
+        least: 250,
+      },
+    ];
+    for (const c of cases) {
+      const { page, errors } = await openPage(fileUrl, { viewport: c.viewport });
+      await waitReady(page);
+      const box = await page.$eval("#board", (b) =>
+        JSON.parse(JSON.stringify(b.getBoundingClientRect())),
+      );
+      assert.ok(box.width >= c.least, `${c.name}: the board ${box.width} px`);
+      assert.ok(
+        box.bottom <= c.viewport.height && box.top >= 0,
+        `${c.name}: the board at ${box.top}-${box.bottom}`,
+      );
+      // An error message leaves the board where it is.
+      await typeMove(page, "e7e4");
+      await page.waitForFunction(() => !document.getElementById("alert").hidden);
+      await page.evaluate(() => window.scrollTo(0, 0));
+      const after = await page.$eval("#board", (b) => b.getBoundingClientRect().top);
+      assert.equal(after, box.top, c.name);
+      await screenshot(page, c.name.replace(" ", "-"));
+      assert.deepEqual(errors, [], c.name);
+      await page.close();
+    }
+  });
+
+  test("served over http the page installs and works offline; sound is off until asked for", async () => {
+    const { page, errors } = await openPage(server.url);
+    await waitReady(page);
+    const manifest = await page.evaluate(async () => {
+      const link = document.querySelector('link[rel="manifest"]');
+      return (await fetch(link.href)).json();
+    });
+    assert.equal(manifest.display, "standalone");
+    assert.ok(manifest.icons.some((icon) => icon.sizes === "512x512"));
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.reload();
+    await waitReady(page);
+    assert.equal(await page.evaluate(() => navigator.serviceWorker.controller !== null), true);
+    await page.setOfflineMode(true);
+    await page.reload();
+    await waitReady(page);
+    await page.setOfflineMode(false);
+    assert.equal(await page.$eval("#sound", (box) => box.checked), false);
+    await page.click("#sound");
+    await page.select("#engine-side", "none");
+    await drag(page, "e2", "e4");
+    await waitMoves(page, 1);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test("axe-core finds no violations in the states a player meets", async () => {
+    const axe = readFileSync(
+      join(dirname(createRequire(import.meta.url).resolve("axe-core")), "axe.min.js"),
+      "utf8",
+    );
+    const audit = async (page, name) => {
+      await page.evaluate(axe);
+      const result = await page.evaluate(() =>
+        self.axe.run(document, { resultTypes: ["violations"] }),
+      );
+      const found = result.violations.map(
+        (v) => `${v.id}: ${v.nodes.map((n) => n.target).join(", ")}`,
+      );
+      assert.deepEqual(found, [], name);
+    };
+    // From the server: axe reads the style sheets, which a page from disk
+    // may not fetch.
+    const { page, errors } = await openPage(server.url);
+    await waitReady(page);
+    await audit(page, "start");
+    await page.select("#time-control", "custom");
+    await page.click("#setup summary");
+    await drag(page, "e2", "e4");
+    await waitMoves(page, 2);
+    await audit(page, "a game with a clock, the set-up open");
+    await page.click("#new-game");
+    await page.waitForSelector("#confirm-new[open]");
+    await audit(page, "New game asking");
+    await page.click('#confirm-new button[value="discard"]');
+    await waitIdle(page);
+    await page.select("#engine-side", "none");
+    await loadSetup(page, "", "f2f3 e7e5 g2g4 d8h4");
+    await waitIdle(page);
+    await page.click("#review-button");
+    await page.waitForFunction(() => self.quorvexPage.review() !== null, { timeout: 60000 });
+    await waitIdle(page);
+    await audit(page, "a game reviewed");
+    await page.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true });
+    await audit(page, "phone");
+    await drag(page, "e2", "e4").catch(() => {});
+    await page.evaluate(() => document.getElementById("alert").hidden || true);
     assert.deepEqual(errors, []);
     await page.close();
   });
