@@ -9,15 +9,21 @@
 #                  staged below DESTDIR when given
 #   make package   build the Debian package build/quorvex_VERSION_ARCH.deb
 #   make web       build the browser page into build-web/ (emscripten and npm)
+#   make windows   cross-build the programs for 64-bit Windows (MinGW-w64) into
+#                  build-windows/quorvex-VERSION-windows-x86_64.zip
+#   make release   the source tarball, the .deb, the Windows zip, the web page
+#                  as a zip and SHA256SUMS in dist/
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 TSAN_BUILD ?= build-tsan
 WEB_BUILD ?= build-web
+WINDOWS_BUILD ?= build-windows
+DIST ?= dist
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all build run check test format-check test-release test-sanitize test-tsan fuzz install package web clean
+.PHONY: all build run check test format-check test-release test-sanitize test-tsan fuzz test-windows install package web windows release clean
 
 all: build
 
@@ -35,7 +41,7 @@ check:
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L unit
 
-test: format-check test-release test-sanitize test-tsan fuzz
+test: format-check test-release test-sanitize test-tsan fuzz test-windows
 
 format-check:
 	@tools/format_check.sh
@@ -59,6 +65,16 @@ test-tsan:
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target quorvex-uci quorvex-tests
 	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) -L unit -R 'Uci|GuiReplay'
 
+# The Windows programs under Wine, against the Linux build's expectations;
+# skipped (with a line saying so) where Wine or MinGW-w64 is missing.
+test-windows:
+	@if bash tests/windows/wine_test.sh --tools; then \
+	  $(MAKE) --no-print-directory windows && \
+	  cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DQUORVEX_WERROR=ON -DQUORVEX_REQUIRE_GTEST=ON >/dev/null && \
+	  cmake --build $(BUILD) -j $(JOBS) && \
+	  bash tests/windows/wine_test.sh $(WINDOWS_BUILD) $(BUILD); \
+	fi
+
 fuzz:
 	@if [ -x tools/fuzz.sh ]; then tools/fuzz.sh; else echo "fuzz: no fuzz targets yet"; fi
 
@@ -72,5 +88,15 @@ package: build
 web:
 	JOBS=$(JOBS) bash web/build.sh $(WEB_BUILD)
 
+# The toolchain file is plain CMake, so that a preset can name it as well.
+windows:
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DQUORVEX_TESTS=OFF -DQUORVEX_WERROR=ON >/dev/null
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+release:
+	BUILD=$(BUILD) WINDOWS_BUILD=$(WINDOWS_BUILD) WEB_BUILD=$(WEB_BUILD) DIST=$(DIST) JOBS=$(JOBS) \
+	  bash tools/release.sh
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TSAN_BUILD) build-fuzz $(WEB_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TSAN_BUILD) build-fuzz $(WEB_BUILD) $(WINDOWS_BUILD) $(DIST)

@@ -10,9 +10,9 @@ import { copyFileSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 
-const [engineJs, out] = process.argv.slice(2);
-if (!engineJs || !out) {
-  console.error("usage: node assemble.mjs ENGINE_JS OUT_DIR");
+const [engineJs, out, version] = process.argv.slice(2);
+if (!engineJs || !out || !version) {
+  console.error("usage: node assemble.mjs ENGINE_JS OUT_DIR VERSION");
   process.exit(2);
 }
 
@@ -65,11 +65,15 @@ const sprites = [
 ].join("\n");
 const page = read(join(web, "index.html"));
 const placeholder = "<!-- piece and marker sprites -->";
-if (!page.includes(placeholder)) throw new Error(`index.html lacks ${placeholder}`);
+const versionPlaceholder = "<!-- version -->";
+for (const mark of [placeholder, versionPlaceholder]) {
+  if (!page.includes(mark)) throw new Error(`index.html lacks ${mark}`);
+}
 writeFileSync(
   join(out, "index.html"),
-  page.replace(placeholder, () => sprites),
+  page.replace(placeholder, () => sprites).replace(versionPlaceholder, () => version),
 );
+copyFileSync(join(web, "..", "LICENSE"), join(out, "LICENSE.txt"));
 copyFileSync(piecesSvg, join(out, "pieces", "standard.svg"));
 copyFileSync(markersSvg, join(out, "markers.svg"));
 

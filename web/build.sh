@@ -48,5 +48,7 @@ em++ -O3 -flto -fwasm-exceptions "$objects"/*.o -o "$objects/engine.js" \
   -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPORT_NAME=createQuorvexEngine -sENVIRONMENT=worker \
   -sFILESYSTEM=0 -sEXPORTED_FUNCTIONS="$exported" -sEXPORTED_RUNTIME_METHODS=ccall
 
-node "$source_dir/web/assemble.mjs" "$objects/engine.js" "$out"
+# The version is CMake's project version, the one the programs and packages carry.
+version=$(sed -n 's/^project(Quorvex VERSION \([0-9][0-9.]*\) .*/\1/p' "$source_dir/CMakeLists.txt")
+node "$source_dir/web/assemble.mjs" "$objects/engine.js" "$out" "$version"
 echo "build-web: $out/index.html"
