@@ -90,7 +90,7 @@ web:
 
 # The toolchain file is plain CMake, so that a preset can name it as well.
 windows:
-	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	cmake -S . -B $(WINDOWS_BUILD) --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
 	  -DCMAKE_BUILD_TYPE=Release -DQUORVEX_TESTS=OFF -DQUORVEX_WERROR=ON >/dev/null
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 

@@ -86,5 +86,13 @@ writeFileSync(
     read(join(board, "LICENSE")),
     "chess.js (notation and PGN):",
     read(join(web, "node_modules", "chess.js", "LICENSE")),
+    "emscripten (the JavaScript run-time around the engine's WebAssembly module in",
+    "engine-worker.js): copyright 2010-2022 the Emscripten authors, under the MIT licence",
+    "(the text of cm-chessboard's licence above, with this copyright line) or the",
+    "University of Illinois/NCSA Open Source License. Of the C and C++ libraries the",
+    "module links, musl is under the MIT licence (copyright 2005-2020 Rich Felker, et al.),",
+    "libc++ and libc++abi under the Apache License 2.0 with LLVM Exceptions, which asks",
+    "no notice in compiled programs.",
+    "",
   ].join("\n"),
 );
