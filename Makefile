@@ -2,9 +2,11 @@
 #   make run    build the optimised engine and start it
 #   make check  the edit-compile-test loop: the optimised build's unit tests and
 #               transcripts only, in seconds
-#   make test   the whole proof: the layout check, the optimised build (warnings
+#   make test   the whole proof: the format and lint checks (clang-format,
+#               prettier, ESLint, clang-tidy), the optimised build (warnings
 #               as errors, deep perft and script tests included), the sanitizer
-#               build, the UCI tests under ThreadSanitizer, and the fuzzers
+#               build, the UCI tests under ThreadSanitizer, the fuzzers, and
+#               the Windows programs under Wine
 #   make install   install the optimised build under PREFIX (default /usr/local),
 #                  staged below DESTDIR when given
 #   make package   build the Debian package build/quorvex_VERSION_ARCH.deb
@@ -22,38 +24,47 @@ WINDOWS_BUILD ?= build-windows
 DIST ?= dist
 PREFIX ?= /usr/local
 DESTDIR ?=
+# The builds are described in CMakePresets.json; the tests' release build adds
+# warnings as errors and insists on GoogleTest.
+TEST_OPTIONS = -DQUORVEX_WERROR=ON -DQUORVEX_REQUIRE_GTEST=ON
 
-.PHONY: all build run check test format-check test-release test-sanitize test-tsan fuzz test-windows install package web windows release clean
+.PHONY: all build run check test format-check tidy test-release test-sanitize test-tsan fuzz test-windows install package web windows release clean
 
 all: build
 
 build:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --preset release -B $(BUILD) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 run:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --preset release -B $(BUILD) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS) --target quorvex
 	./$(BUILD)/quorvex
 
 check:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DQUORVEX_WERROR=ON -DQUORVEX_REQUIRE_GTEST=ON >/dev/null
+	cmake --preset release -B $(BUILD) $(TEST_OPTIONS) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L unit
 
-test: format-check test-release test-sanitize test-tsan fuzz test-windows
+test: format-check tidy test-release test-sanitize test-tsan fuzz test-windows
 
+# clang-format 14 on the C++, prettier and ESLint on the JavaScript.
 format-check:
 	@tools/format_check.sh
 
+# clang-tidy 14 with .clang-tidy, on the release build's compilation database.
+tidy:
+	cmake --preset release -B $(BUILD) $(TEST_OPTIONS) >/dev/null
+	@JOBS=$(JOBS) tools/tidy.sh $(BUILD)
+
 test-release:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DQUORVEX_WERROR=ON -DQUORVEX_REQUIRE_GTEST=ON >/dev/null
+	cmake --preset release -B $(BUILD) $(TEST_OPTIONS) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The deep perft counts take minutes even optimised; they run in the release pass only.
 test-sanitize:
-	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUORVEX_SANITIZE=ON -DQUORVEX_WERROR=ON -DQUORVEX_REQUIRE_GTEST=ON >/dev/null
+	cmake --preset sanitize -B $(SANITIZE_BUILD) >/dev/null
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS) -LE 'deep|script'
 
@@ -61,7 +72,7 @@ test-sanitize:
 # tests and the replayed interface conversations, run under ThreadSanitizer,
 # which instruments the program they start.
 test-tsan:
-	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUORVEX_TSAN=ON -DQUORVEX_NO_PIE=OFF -DQUORVEX_WERROR=ON -DQUORVEX_REQUIRE_GTEST=ON >/dev/null
+	cmake --preset tsan -B $(TSAN_BUILD) >/dev/null
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target quorvex-uci quorvex-tests
 	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) -L unit -R 'Uci|GuiReplay'
 
@@ -70,7 +81,7 @@ test-tsan:
 test-windows:
 	@if bash tests/windows/wine_test.sh --tools; then \
 	  $(MAKE) --no-print-directory windows && \
-	  cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DQUORVEX_WERROR=ON -DQUORVEX_REQUIRE_GTEST=ON >/dev/null && \
+	  cmake --preset release -B $(BUILD) $(TEST_OPTIONS) >/dev/null && \
 	  cmake --build $(BUILD) -j $(JOBS) && \
 	  bash tests/windows/wine_test.sh $(WINDOWS_BUILD) $(BUILD); \
 	fi
@@ -88,10 +99,9 @@ package: build
 web:
 	JOBS=$(JOBS) bash web/build.sh $(WEB_BUILD)
 
-# The toolchain file is plain CMake, so that a preset can name it as well.
+# The preset names the toolchain file, cmake/mingw-w64-x86_64.cmake.
 windows:
-	cmake -S . -B $(WINDOWS_BUILD) --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-	  -DCMAKE_BUILD_TYPE=Release -DQUORVEX_TESTS=OFF -DQUORVEX_WERROR=ON >/dev/null
+	cmake --preset windows -B $(WINDOWS_BUILD) >/dev/null
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
 release:
@@ -99,4 +109,4 @@ release:
 	  bash tools/release.sh
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TSAN_BUILD) build-fuzz $(WEB_BUILD) $(WINDOWS_BUILD) $(DIST)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TSAN_BUILD) build-fuzz build-wasm $(WEB_BUILD) $(WINDOWS_BUILD) $(DIST)
