@@ -3,8 +3,8 @@
 # Linux build: the perft suite's counts, the bench signature, the process
 # tests of quorvex-tests (the end-to-end transcripts byte for byte once CR LF
 # reads as LF, the console and xboard refusals, the UCI tests with the
-# recorded GUI conversations, clock and stop behaviour), a PGN with CR LF
-# line ends, and a short xboard match of quorvex-uci.exe through polyglot
+# recorded GUI conversations, clock and stop behaviour), opening lines with
+# CR LF ends, and a short xboard match of quorvex-uci.exe through polyglot
 # against Fairy-Max. The programs are the ones packed into the zip.
 #
 #   tests/windows/wine_test.sh WINDOWS_BUILD LINUX_BUILD
@@ -104,12 +104,13 @@ nodes=$(sed -n 's/^Total nodes: //p' "$work/bench-windows")
 echo "windows: bench $nodes nodes; nodes per second: Wine $(sed -n 's/^Nodes per second: //p' "$work/bench-windows")," \
   "Linux $(sed -n 's/^Nodes per second: //p' "$work/bench-linux")"
 
-# ---- a PGN saved on Windows ----
-sed 's/$/\r/' "$source_dir/tools/openings/balanced.pgn" >"$work/balanced-crlf.pgn"
-"$linux/quorvex-tools" openings <"$source_dir/tools/openings/balanced.pgn" >"$work/openings-linux"
-run quorvex-tools.exe openings <"$work/balanced-crlf.pgn" >"$work/openings-windows"
-cmp -s "$work/openings-linux" "$work/openings-windows" ||
-  fail "openings reads the suite with CR LF line ends otherwise than the Linux build reads it"
+# ---- opening lines saved on Windows: the check of the Linux build, read back ----
+printf 'e2e4 e7e5 g1f3 b8c6 f1b5\tRuy Lopez\nd2d4 d7d5 c2c4\tQueen'"'"'s Gambit\n' >"$work/lines"
+"$linux/quorvex-tools" openings "$work/lines" >"$work/openings-linux"
+sed 's/$/\r/' "$work/lines" >"$work/lines-crlf"
+run quorvex-tools.exe openings <"$work/lines-crlf" >"$work/openings-windows"
+[ "$(wc -l <"$work/openings-linux")" -eq 2 ] && cmp -s "$work/openings-linux" "$work/openings-windows" ||
+  fail "openings reads lines with CR LF ends otherwise than the Linux build reads them"
 
 # ---- the process tests of quorvex-tests ----
 filter='E2eFolder.*:E2eDialogue.*:E2e/Transcript.*:Uci.*:*/Uci*.*:Recorded/GuiReplay.*'

@@ -185,7 +185,9 @@ describe("the page in Chromium", { skip }, () => {
 
   test("the footer shows the programs' version", async () => {
     const { page } = await openPage(fileUrl);
-    const version = execFileSync(toolsBin, ["--version"], { encoding: "utf8" }).trim().split(" ")[1];
+    const version = execFileSync(toolsBin, ["--version"], { encoding: "utf8" })
+      .trim()
+      .split(" ")[1];
     assert.equal(await page.$eval("#version", (span) => span.textContent), version);
     await page.close();
   });
