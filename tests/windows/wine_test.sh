@@ -60,7 +60,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/quorvex-wine.XXXXXX") || exit 1
 # down can lose its connection to it.
 export WINEPREFIX="$windows/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 [ -d "$WINEPREFIX" ] || wine cmd /c exit >/dev/null 2>&1
-wineserver -p
+wineserver -p >/dev/null 2>&1
 cleanUp() {
   wineserver -k 2>/dev/null
   rm -rf "$work"
