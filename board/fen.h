@@ -1,5 +1,5 @@
-// Setting up a position from FEN text, for the developer tools and the tests;
-// the quorvex program itself never reads FEN.
+// Setting up a position from FEN text, for quorvex-uci, the page, the
+// developer tools and the tests; the quorvex program itself never reads FEN.
 #pragma once
 
 // Sets the position from all six fields of fen; fiftyCount takes the halfmove

@@ -54,6 +54,46 @@ void printBanner() {
   std::fputs("Written by the Quorvex developers\n\n", stdout);
 }
 
+// Whether the loop goes on after a token.
+enum class AfterToken { GO_ON, END };
+
+// Carries out one token that is not a think: a command or a typed move.
+// engineSide is the side the engine plays (EMPTY for neither).
+AfterToken obeyToken(const char* token, int& engineSide) {
+  // When no number follows "st" or "sd", the limits stay, and the text that
+  // is not a number is read as the next token.
+  int number = 0;
+  if (std::strcmp(token, "go") == 0) {
+    engineSide = sideToMove;
+  } else if (std::strcmp(token, "off") == 0) {
+    engineSide = EMPTY;
+  } else if (std::strcmp(token, "st") == 0) {
+    if (readInteger(&number)) setMoveTime(saturatingProduct(number, 1000));
+  } else if (std::strcmp(token, "sd") == 0) {
+    if (readInteger(&number)) setSearchDepth(number);
+  } else if (std::strcmp(token, "undo") == 0) {
+    if (undoCount == 0) return AfterToken::GO_ON;
+    engineSide = EMPTY;
+    undoMove();
+    generateRootMoves();
+  } else if (std::strcmp(token, "new") == 0) {
+    engineSide = EMPTY;
+    setupStartPosition();
+    generateMoves();
+  } else if (std::strcmp(token, "quit") == 0) {
+    std::fputs("Good Luck!\n", stdout);
+    return AfterToken::END;
+  } else if (std::strcmp(token, "xboard") == 0) {
+    runXboardMode();
+    return AfterToken::END;
+  } else if (gameRecordHasRoom() && playTypedMove(token, LETTERS_UPPERCASE)) {
+    afterMove();
+  } else {
+    std::fputs("Illegal move.\n", stdout);
+  }
+  return AfterToken::GO_ON;
+}
+
 }  // namespace
 
 // An iteration cut short prints no line here.
@@ -85,36 +125,6 @@ int runConsole() {
     std::fputs("Quorvex> ", stdout);
     if (!readToken(token, INPUT_BUFFER_SIZE)) return 0;
 
-    // When no number follows "st" or "sd", the limits stay, and the text that
-    // is not a number is read as the next token.
-    int number = 0;
-    if (std::strcmp(token, "go") == 0) {
-      engineSide = sideToMove;
-    } else if (std::strcmp(token, "off") == 0) {
-      engineSide = EMPTY;
-    } else if (std::strcmp(token, "st") == 0) {
-      if (readInteger(&number)) setMoveTime(saturatingProduct(number, 1000));
-    } else if (std::strcmp(token, "sd") == 0) {
-      if (readInteger(&number)) setSearchDepth(number);
-    } else if (std::strcmp(token, "undo") == 0) {
-      if (undoCount == 0) continue;
-      engineSide = EMPTY;
-      undoMove();
-      generateRootMoves();
-    } else if (std::strcmp(token, "new") == 0) {
-      engineSide = EMPTY;
-      setupStartPosition();
-      generateMoves();
-    } else if (std::strcmp(token, "quit") == 0) {
-      std::fputs("Good Luck!\n", stdout);
-      return 0;
-    } else if (std::strcmp(token, "xboard") == 0) {
-      runXboardMode();
-      return 0;
-    } else if (gameRecordHasRoom() && playTypedMove(token, LETTERS_UPPERCASE)) {
-      afterMove();
-    } else {
-      std::fputs("Illegal move.\n", stdout);
-    }
+    if (obeyToken(token, engineSide) == AfterToken::END) return 0;
   }
 }

@@ -24,7 +24,7 @@ Move firstLegalRootMove() {
 
 }  // namespace
 
-int gameRecordHasRoom() { return undoCount <= UNDO_STACK_SIZE - 2; }
+bool gameRecordHasRoom() { return undoCount <= UNDO_STACK_SIZE - 2; }
 
 Move thinkOfMove(const SearchReporter* reporter) {
   findBestMove(reporter);

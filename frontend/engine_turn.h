@@ -5,9 +5,9 @@
 #include "board/types.h"
 #include "search/driver.h"
 
-// 1 while a move may be made: it takes one undo record and the game-end
+// Whether a move may be made: it takes one undo record and the game-end
 // report's trial move one more.
-int gameRecordHasRoom();
+bool gameRecordHasRoom();
 
 // One think, shown by reporter (null for none); the move the engine is to play, or 0.
 // The root list is generated afresh after a think that leaves no move (the

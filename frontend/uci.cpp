@@ -65,6 +65,9 @@
 #include "search/driver.h"
 #include "search/limits.h"
 
+std::int64_t uciNodeCap = std::numeric_limits<std::int64_t>::max();
+void (*uciAfterThink)(Move move) = nullptr;
+
 namespace {
 
 // "go infinite" ends by "stop" alone; this limit is over 24 days.
@@ -409,7 +412,7 @@ void setLimits(const GoRequest& request) {
     setSearchDepth(request.nodes != NO_NODE_LIMIT ? FULL_DEPTH : DEFAULT_DEPTH);
   }
   if (request.depth > 0) depthLimit = request.depth;
-  nodeLimit = request.nodes;
+  nodeLimit = std::min(request.nodes, uciNodeCap);
 }
 
 // After a "go infinite" that ended by itself, the bestmove waits for "stop".
@@ -444,6 +447,7 @@ int think(const Words& words) {
   setLimits(request);
   beginThink(request.infinite);
   const Move move = thinkOfMove(&uciInfoReporter);
+  if (uciAfterThink != nullptr) uciAfterThink(move);
   const int stopped = stopRequested.load() != 0;
   const int quit = request.infinite && !stopped ? waitForStop() : 0;
   // Over before bestmove goes out: an "isready" sent after it must queue up
@@ -505,19 +509,40 @@ int runCommand(const std::string& line, int kind) {
   return 0;
 }
 
-}  // namespace
-
-int runUci() {
+// The commands' state as a fresh start has it: the start position, and no
+// refusal standing.
+void resetUciCommands() {
+  positionRefusal.clear();
+  stopRequested.store(0);
   setupStartPosition();
   generateRootMoves();
-  startInput();
+}
+
+// The loop itself, whichever way the input is read.
+void runCommands() {
   std::string line;
   int kind = LINE_COMMAND;
   while (takeLine(line, &kind)) {
     if (runCommand(line, kind)) break;
   }
+}
+
+}  // namespace
+
+int runUci() {
+  resetUciCommands();
+  startInput();
+  runCommands();
   // The reader has stopped by now: it ends with "quit" and at the end of
   // input, the only two ways out of the loop.
+  finishInput();
+  return 0;
+}
+
+int runUciInThisThread(int readAhead) {
+  resetUciCommands();
+  startInputInThisThread(readAhead);
+  runCommands();
   finishInput();
   return 0;
 }

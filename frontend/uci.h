@@ -2,6 +2,24 @@
 // interface that speaks the Universal Chess Interface.
 #pragma once
 
+#include <cstdint>
+
+#include "board/move.h"
+
 // Runs the whole program on standard input and output until "quit" or the end
 // of input; returns the exit status, 0.
 int runUci();
+
+// For a fuzz target, which runs the loop on one input after another in its
+// own thread. Every think stops within uciNodeCap nodes (unlimited unless
+// set), and uciAfterThink, when set, is called after each think, on the
+// position thought on, with the move about to be given (0 for none).
+extern std::int64_t uciNodeCap;
+extern void (*uciAfterThink)(Move move);
+
+// The loop on standard input in the calling thread, from the state of a fresh
+// start: with readAhead the whole input is read before the first line is
+// carried out, as if the interface had sent it all at once; without, a line
+// is read only when the loop waits for one, so that none arrives during a
+// think. Returns 0.
+int runUciInThisThread(int readAhead);

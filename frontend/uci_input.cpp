@@ -53,6 +53,8 @@ int droppingLines = 0;        // the queue overflowed and has not emptied since
 char lineBuffer[MAX_LINE_BYTES + 2];
 
 std::thread reader;
+// No input thread runs: the main thread reads a line whenever it waits for one.
+int readerInThisThread = 0;
 
 // Reads one line into lineBuffer, without its newline; *length is its
 // length. Returns LINE_END at the end of input, LINE_TOO_LONG for a line past the
@@ -73,61 +75,93 @@ int readLineBounded(std::size_t* length) {
   return LINE_COMMAND;
 }
 
-// The input thread: reads until "quit" or the end of input. Only "stop" and
-// "quit" reach into a running think, through stopRequested.
-void readInput() {
-  for (;;) {
-    std::size_t length = 0;
-    int kind = readLineBounded(&length);
-    if (kind == LINE_END) break;
-    // Of a line refused for its length only the first word is kept, and only
-    // to tell whether it was meant to set the position; it is not obeyed.
-    std::string_view line(lineBuffer, length);
-    if (kind == LINE_TOO_LONG) line = firstWord(std::string_view(lineBuffer, MAX_ECHO_BYTES));
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    const std::string_view word = kind == LINE_TOO_LONG ? std::string_view() : firstWord(line);
-    std::lock_guard<std::mutex> guard(inputLock);
-    if (word == "quit") {
-      quitRead = 1;
-      stopRequested.store(1);
-      inputArrived.notify_one();
+// Hands one line that is not "quit" to the main thread, under inputLock:
+// "isready" is answered at once during a think, "stop" reaches into it, and a
+// line past the queue's bound is dropped.
+void queueLine(std::string_view line, std::string_view word, int kind) {
+  if (word == "isready") {
+    if (thinkRunning) {
+      sendLine("readyok");
       return;
     }
-    if (word == "isready") {
-      if (thinkRunning) {
-        sendLine("readyok");
-        continue;
-      }
-      kind = LINE_READY;
-      ++queuedReadies;
-    } else if (word == "stop") {
-      // A stop past the bound is not queued, but it still ends the think.
-      stopRequested.store(1);
-    }
-    const std::size_t bytes = line.size() + LINE_OVERHEAD_BYTES;
-    if (queuedBytes + bytes > MAX_QUEUED_BYTES) {
-      // An interface waiting for readyok would wait for ever.
-      if (kind == LINE_READY) {
-        --queuedReadies;
-        sendLine("readyok");
-      }
-      if (!droppingLines)
-        sendInfo("too much input is waiting to be carried out; lines are dropped until it is");
-      droppingLines = 1;
-      continue;
-    }
-    if (word == "stop") {
-      kind = LINE_STOP;
-      ++queuedStops;
-    }
-    queuedBytes += bytes;
-    pendingLines.push_back(PendingLine{std::string(line), ++linesRead, kind});
-    inputArrived.notify_one();
+    kind = LINE_READY;
+    ++queuedReadies;
+  } else if (word == "stop") {
+    // A stop past the bound is not queued, but it still ends the think.
+    stopRequested.store(1);
   }
-  std::lock_guard<std::mutex> guard(inputLock);
-  inputEnded = 1;
-  if (thinkRunning && thinkIsInfinite) stopRequested.store(1);
+  const std::size_t bytes = line.size() + LINE_OVERHEAD_BYTES;
+  if (queuedBytes + bytes > MAX_QUEUED_BYTES) {
+    // An interface waiting for readyok would wait for ever.
+    if (kind == LINE_READY) {
+      --queuedReadies;
+      sendLine("readyok");
+    }
+    if (!droppingLines)
+      sendInfo("too much input is waiting to be carried out; lines are dropped until it is");
+    droppingLines = 1;
+    return;
+  }
+  if (word == "stop") {
+    kind = LINE_STOP;
+    ++queuedStops;
+  }
+  queuedBytes += bytes;
+  pendingLines.push_back(PendingLine{std::string(line), ++linesRead, kind});
   inputArrived.notify_one();
+}
+
+// Reads one line and queues it, or answers it at once; returns 0 once "quit"
+// or the end of input has come. Only "stop" and "quit" reach into a running
+// think, through stopRequested.
+int readOneLine() {
+  std::size_t length = 0;
+  const int kind = readLineBounded(&length);
+  if (kind == LINE_END) {
+    std::lock_guard<std::mutex> guard(inputLock);
+    inputEnded = 1;
+    if (thinkRunning && thinkIsInfinite) stopRequested.store(1);
+    inputArrived.notify_one();
+    return 0;
+  }
+  // Of a line refused for its length only the first word is kept, and only
+  // to tell whether it was meant to set the position; it is not obeyed.
+  std::string_view line(lineBuffer, length);
+  if (kind == LINE_TOO_LONG) line = firstWord(std::string_view(lineBuffer, MAX_ECHO_BYTES));
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  const std::string_view word = kind == LINE_TOO_LONG ? std::string_view() : firstWord(line);
+  std::lock_guard<std::mutex> guard(inputLock);
+  if (word == "quit") {
+    quitRead = 1;
+    stopRequested.store(1);
+    inputArrived.notify_one();
+    return 0;
+  }
+  queueLine(line, word, kind);
+  return 1;
+}
+
+// The input thread: reads until "quit" or the end of input.
+void readInput() {
+  while (readOneLine()) {
+  }
+}
+
+// The queue as a fresh start has it, standard input readable again.
+void resetInput() {
+  std::lock_guard<std::mutex> guard(inputLock);
+  pendingLines.clear();
+  linesRead = 0;
+  readyAnsweredThrough = 0;
+  queuedStops = 0;
+  queuedReadies = 0;
+  quitRead = 0;
+  inputEnded = 0;
+  thinkRunning = 0;
+  thinkIsInfinite = 0;
+  queuedBytes = 0;
+  droppingLines = 0;
+  std::cin.clear();
 }
 
 }  // namespace
@@ -138,13 +172,32 @@ std::string_view firstWord(std::string_view line) {
   return line.substr(at, std::min(line.find_first_of(" \t", at), line.size()) - at);
 }
 
-void startInput() { reader = std::thread(readInput); }
+void startInput() {
+  resetInput();
+  reader = std::thread(readInput);
+}
 
-void finishInput() { reader.join(); }
+void startInputInThisThread(int readAhead) {
+  resetInput();
+  if (readAhead) readInput();
+  readerInThisThread = 1;
+}
+
+void finishInput() {
+  if (readerInThisThread)
+    readerInThisThread = 0;
+  else
+    reader.join();
+}
 
 int takeLine(std::string& line, int* kind) {
   std::unique_lock<std::mutex> guard(inputLock);
   for (;;) {
+    while (readerInThisThread && pendingLines.empty() && !inputEnded && !quitRead) {
+      guard.unlock();
+      readOneLine();
+      guard.lock();
+    }
     inputArrived.wait(guard, [] { return !pendingLines.empty() || inputEnded || quitRead; });
     if (pendingLines.empty()) return 0;
     PendingLine next = std::move(pendingLines.front());

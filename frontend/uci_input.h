@@ -28,6 +28,12 @@ std::string_view firstWord(std::string_view line);
 // Starts the input thread; once, before the first takeLine.
 void startInput();
 
+// Instead of the thread, for a fuzz target that runs the loop on one input
+// after another: the calling thread reads a line whenever takeLine waits for
+// one, and with readAhead the whole input first. Either start resets the
+// queue to that of a fresh start.
+void startInputInThisThread(int readAhead);
+
 // Waits for the input thread, which has ended once takeLine returned 0 or
 // after "quit".
 void finishInput();

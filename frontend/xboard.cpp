@@ -85,6 +85,48 @@ void readClock(const char* line) {
   setMoveTime(saturatingProduct(centiseconds, 10) / 30);
 }
 
+// Carries out one line of the interface, whose first word is word; engineSide
+// is the side the engine plays (EMPTY for neither) and post the reporter of
+// its thinking. Returns false at "quit".
+bool obeyLine(const char* line, const char* word, int& engineSide, const SearchReporter*& post) {
+  if (std::strcmp(word, "xboard") == 0 || std::strcmp(word, "otim") == 0) {
+    // The interface's greeting needs no answer, and the opponent's clock
+    // plays no part in the engine's time.
+  } else if (std::strcmp(word, "new") == 0) {
+    setupStartPosition();
+    generateMoves();
+    engineSide = BLACK;
+  } else if (std::strcmp(word, "quit") == 0) {
+    return false;
+  } else if (std::strcmp(word, "force") == 0) {
+    engineSide = EMPTY;
+  } else if (std::strcmp(word, "white") == 0) {
+    giveMoveTo(WHITE);
+    engineSide = BLACK;
+  } else if (std::strcmp(word, "black") == 0) {
+    giveMoveTo(BLACK);
+    engineSide = WHITE;
+  } else if (std::strcmp(word, "st") == 0) {
+    readTimeLimit(line);
+  } else if (std::strcmp(word, "sd") == 0) {
+    readDepthLimit(line);
+  } else if (std::strcmp(word, "time") == 0) {
+    readClock(line);
+  } else if (std::strcmp(word, "go") == 0) {
+    engineSide = sideToMove;
+  } else if (std::strcmp(word, "post") == 0) {
+    post = &xboardPostReporter;
+  } else if (std::strcmp(word, "nopost") == 0) {
+    post = nullptr;
+  } else if (gameRecordHasRoom() && playTypedMove(line, LETTERS_LOWERCASE)) {
+    afterMove();
+  } else {
+    std::printf("Error (unknown command): %s\n", word);
+    flushOutput();
+  }
+  return true;
+}
+
 }  // namespace
 
 // An iteration cut short prints no line here.
@@ -119,40 +161,6 @@ void runXboardMode() {
     if (!readLine(line, INPUT_BUFFER_SIZE)) return;
     if (!scanWord(line, word, INPUT_BUFFER_SIZE)) continue;
 
-    if (std::strcmp(word, "xboard") == 0 || std::strcmp(word, "otim") == 0) {
-      // The interface's greeting needs no answer, and the opponent's clock
-      // plays no part in the engine's time.
-    } else if (std::strcmp(word, "new") == 0) {
-      setupStartPosition();
-      generateMoves();
-      engineSide = BLACK;
-    } else if (std::strcmp(word, "quit") == 0) {
-      return;
-    } else if (std::strcmp(word, "force") == 0) {
-      engineSide = EMPTY;
-    } else if (std::strcmp(word, "white") == 0) {
-      giveMoveTo(WHITE);
-      engineSide = BLACK;
-    } else if (std::strcmp(word, "black") == 0) {
-      giveMoveTo(BLACK);
-      engineSide = WHITE;
-    } else if (std::strcmp(word, "st") == 0) {
-      readTimeLimit(line);
-    } else if (std::strcmp(word, "sd") == 0) {
-      readDepthLimit(line);
-    } else if (std::strcmp(word, "time") == 0) {
-      readClock(line);
-    } else if (std::strcmp(word, "go") == 0) {
-      engineSide = sideToMove;
-    } else if (std::strcmp(word, "post") == 0) {
-      post = &xboardPostReporter;
-    } else if (std::strcmp(word, "nopost") == 0) {
-      post = nullptr;
-    } else if (gameRecordHasRoom() && playTypedMove(line, LETTERS_LOWERCASE)) {
-      afterMove();
-    } else {
-      std::printf("Error (unknown command): %s\n", word);
-      flushOutput();
-    }
+    if (!obeyLine(line, word, engineSide, post)) return;
   }
 }

@@ -21,11 +21,9 @@ cd "$root"
 cmake --preset release -B "$build" >/dev/null
 cmake --build "$build" --target quorvex quorvex-tools -j "${JOBS:-6}" >/dev/null
 
+# A new NAME.in gets its NAME.out here, which makes it a case.
 for input in tests/e2e/*.in; do
-  expected=${input%.in}.out
-  # A transcript without an expected output is not a case (tests/e2e_test.cpp).
-  [ -f "$expected" ] || continue
-  "$build/quorvex" <"$input" >"$expected"
+  "$build/quorvex" <"$input" >"${input%.in}.out"
 done
 
 signature() { "$build/quorvex-tools" bench "$@" | sed -n 's/^Total nodes: //p'; }
@@ -38,5 +36,6 @@ sed -i -e "s/signature: [0-9]* at depth 6\./signature: $depth6 at depth 6./" \
 sed -i "s/BENCH_SIGNATURE_DEPTH_4 = [0-9]*;/BENCH_SIGNATURE_DEPTH_4 = $depth4;/" tests/search_test.cpp
 
 echo "bench signature: $depth6 (depth 4: $depth4)"
+git status --short -- tests/e2e
 git --no-pager diff --stat -- tests/e2e README.md man/quorvex-tools.1 tests/search_test.cpp
 git --no-pager diff -- tests/e2e README.md man/quorvex-tools.1 tests/search_test.cpp

@@ -142,22 +142,6 @@ is_count "$drawAfter" || fail_setup "--draw-after takes a number of moves"
 [ -z "$hardTimeout" ] || is_count "$hardTimeout" || fail_setup "--timeout takes seconds"
 is_count "$openingsCount" || fail_setup "--openings-count takes a number of openings"
 [ -z "$engine2" ] || [ -z "$opponent" ] || fail_setup "--engine2 and --opponent both name the opponent"
-is_elo() { case "$1" in '' | - | *[!0-9.-]* | ?*-*) return 1 ;; *) return 0 ;; esac; }
-is_rate() {
-  case "$1" in '' | *[!0-9.]* | *.*.*) return 1 ;; esac
-  awk -v r="$1" 'BEGIN { exit !(r + 0 > 0 && r + 0 < 1) }'
-}
-if [ -n "$sprt" ]; then
-  elo0=${sprt%%,*}
-  elo1=${sprt#*,}
-  case "$sprt" in *,*) ;; *) elo1="" ;; esac
-  is_elo "$elo0" && is_elo "$elo1" || fail_setup "--sprt takes ELO0,ELO1, e.g. 0,10"
-  awk -v a="$elo0" -v b="$elo1" 'BEGIN { exit !(a + 0 < b + 0) }' ||
-    fail_setup "--sprt needs ELO0 below ELO1"
-fi
-is_rate "$alpha" && is_rate "$beta" || fail_setup "--alpha and --beta take rates between 0 and 1, e.g. 0.05"
-sprtOptions=()
-[ -z "$sprt" ] || sprtOptions=(--sprt "$elo0,$elo1" --alpha "$alpha" --beta "$beta")
 incrementSeconds=""
 if [ -n "$classical" ]; then
   case "$classical" in
@@ -181,6 +165,13 @@ export PATH="$PATH:/usr/games"
 command -v python3 >/dev/null 2>&1 || fail_setup "python3 is not installed"
 command -v node >/dev/null 2>&1 || fail_setup "node is not installed (Debian package nodejs)"
 readerCheck=$(node "$scriptDir/pgn_to_json.mjs" /dev/null 2>&1) || fail_setup "${readerCheck#pgn_to_json: }"
+# The test's bounds and rates, checked where they are used.
+sprtOptions=()
+[ -z "$sprt" ] || sprtOptions=("--sprt=$sprt")
+sprtOptions+=("--alpha=$alpha" "--beta=$beta")
+refusal=$(match_tool stats "${sprtOptions[@]}" </dev/null 2>&1 >/dev/null) ||
+  fail_setup "${refusal#match stats: }"
+[ -n "$sprt" ] || sprtOptions=()
 if [ -z "$judgeDir" ]; then
   for program in xboard Xvfb timeout; do
     command -v "$program" >/dev/null 2>&1 || fail_setup "$program is not installed"

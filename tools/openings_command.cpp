@@ -105,6 +105,8 @@ bool readInput(std::FILE* input, int* size) {
 }
 
 int checkOpenings(std::FILE* input) {
+  // A fuzzer runs the command many times in one process.
+  outputLength = 0;
   int size = 0;
   if (!readInput(input, &size)) return 1;
   int number = 0;
@@ -124,6 +126,10 @@ int checkOpenings(std::FILE* input) {
     if (tab != nullptr) {
       *tab = '\0';
       name = tab + 1;
+      // The output's columns are separated by tabs: one more in the name
+      // would start a fifth column.
+      for (char* c = tab + 1; *c != '\0'; ++c)
+        if (*c == '\t') *c = ' ';
     }
     if (std::strlen(name) >= NAME_LIMIT) {
       std::fprintf(stderr, "openings: opening %d: a name longer than %d bytes\n", number,

@@ -43,7 +43,7 @@ function loadChess() {
       // not installed there
     }
   }
-  fail("chess.js is not installed (npm install --prefix tests/rules)", 2);
+  fail("chess.js is not installed (npm ci at the top of the tree)", 2);
   return null;
 }
 
@@ -79,12 +79,15 @@ const splitComment = (comment) =>
     .map((part) => part.trim())
     .filter((part) => part !== "");
 
-// The word of the text at a position, for a reply that shows what was refused.
+// The word of the text at a position, for a reply that shows what was
+// refused: its first 32 characters, control characters shown as "?".
 function wordAt(text, offset) {
   let start = offset;
   while (start > 0 && !/\s/.test(text[start - 1])) start -= 1;
-  const match = /^\S*/.exec(text.slice(start));
-  return match[0];
+  const word = Array.from(/^\S*/.exec(text.slice(start))[0], (c) =>
+    c.charCodeAt(0) < 32 || c.charCodeAt(0) === 127 ? "?" : c,
+  ).join("");
+  return word.length > 32 ? `${word.slice(0, 32)}...` : word;
 }
 
 function syntaxProblem(text, error) {
@@ -92,7 +95,7 @@ function syntaxProblem(text, error) {
   const rest = text.slice(offset);
   if (rest.startsWith("{") && !rest.includes("}")) return "a comment is left open";
   if (rest.trim() === "") return "the text ends in the middle";
-  return `'${wordAt(text, offset).replaceAll(SEPARATOR, "} {")}' is not a move`;
+  return `'${wordAt(text.replaceAll(SEPARATOR, "}"), offset)}' is not a move`;
 }
 
 const known = (value) => value !== undefined && value !== null && value !== "?" && value !== "";
@@ -117,24 +120,30 @@ export function readGame(Chess, game, number) {
       return { error: `game ${number} (line ${game.line}): ${syntaxProblem(text, error)}` };
     return { error: `${label()}: ${error.message}` };
   }
-  const history = chess.history({ verbose: true });
-  const plyOfFen = new Map(history.map((move, index) => [move.after, index + 1]));
-  if (history.length > 0) plyOfFen.set(history[0].before, 0);
-  else plyOfFen.set(chess.fen(), 0);
-  const comments = [];
-  for (const { fen, comment } of chess.getComments()) {
-    for (const part of splitComment(comment))
-      comments.push({ ply: plyOfFen.get(fen) ?? history.length, text: part });
-  }
-  // Positions are unique within a game (the move counters are part of the
-  // FEN), so each comment's ply is known; they come back in the order made.
-  comments.sort((a, b) => a.ply - b.ply);
+  // Taken back from the last move to the first: each position's comment is
+  // the one after the move that led to it. (getComments and history replay
+  // the whole game on every call.)
   const tags = chess.getHeaders();
+  const moves = [];
+  const found = [];
+  for (;;) {
+    const comment = chess.getComment();
+    if (comment !== undefined) found.push({ after: moves.length, comment });
+    const move = chess.undo();
+    if (move === null) break;
+    moves.push(move.from + move.to + (move.promotion ?? ""));
+  }
+  moves.reverse();
+  const comments = found
+    .reverse()
+    .flatMap(({ after, comment }) =>
+      splitComment(comment).map((text) => ({ ply: moves.length - after, text })),
+    );
   return {
     game: number,
     line: game.line,
     tags,
-    moves: history.map((move) => move.from + move.to + (move.promotion ?? "")),
+    moves,
     comments,
     result: tags.Result ?? "*",
     name: known(tags.Opening) ? tags.Opening : known(tags.Event) ? tags.Event : "",

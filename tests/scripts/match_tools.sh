@@ -118,6 +118,7 @@ while IFS='|' read -r name lines expected; do
 done <<'EOF'
 names, a line without one|e2e4 e7e5\tOpen game\nd2d4\n|e2e4 e7e5=Open game/d2d4=
 Windows line ends|e2e4 e7e5\tOpen game\r\nd2d4\r\n|e2e4 e7e5=Open game/d2d4=
+a tab in a name, which would start a fifth column|e2e4\tOpen\tgame\n|e2e4=Open game
 castling and a promotion|e2e4 d7d5 e4d5 g8f6 d5d6 b8c6 d6c7 e7e6 c7d8n\tx\n|e2e4 d7d5 e4d5 g8f6 d5d6 b8c6 d6c7 e7e6 c7d8n=x
 a king's move too far|e2e4 e7e5 e1e3\tx\n|error: opening 1 (x), ply 3: 'e1e3' is not a legal move
 a move into check|e2e4 d7d5 e4d5 d8d5 b1c3 d5e5 g1f3\n|error: opening 1, ply 7: 'g1f3' is not a legal move
@@ -128,6 +129,16 @@ the second opening at fault|e2e4\ne2e5\n|error: opening 2, ply 1: 'e2e5'
 an opening without moves|\tnothing\n|error: opening 1 (nothing) has no moves
 a NUL byte|e2e4\n\0\nd2d4\n|error: line 2: a NUL byte
 EOF
+# The undo stack bounds an opening: 399 plies are played, 400 refused.
+for plies in 399 400; do
+  for ((i = 0; i < plies; i++)); do echo "g1f3 g8f6 f3g1 f6g8" | cut -d' ' -f$((i % 4 + 1)); done |
+    paste -sd ' ' >"$work/long.lines"
+  got=$("$tools" openings "$work/long.lines" 2>&1 | cut -f2)
+  case "$plies:$got" in
+    399:399 | "400:openings: opening 1 is too long") ;;
+    *) fail "openings of $plies plies: '$got'" ;;
+  esac
+done
 "$tools" openings <"$work/suite.lines" | cmp -s - "$work/suite.tsv" ||
   fail "openings: standard input and a file name read differently"
 for arguments in "$work/missing.lines" "$work/suite.lines $work/suite.lines"; do

@@ -5,7 +5,10 @@ The worked values of the statistics line are in match_tools.sh; here are the
 parts that other scripts use directly (the pairs, the interval's ends, the
 SPRT), and the reading of xboard's log, line by line."""
 
+import json
 import math
+import os
+import tempfile
 import unittest
 
 from match import debug, judge, stats
@@ -99,7 +102,8 @@ class XboardLog(unittest.TestCase):
         game = HANDSHAKE + ["New game (w)"]
         # lines after the handshake | the fault found, with the game it spoils
         cases = [
-            (["200 <first : Illegal move: e2e4"], (1, 'line xboard may misread: "Illegal move: e2e4"')),
+            (["200 <first : Illegal move: e2e4"],
+             (1, 'line xboard may misread: "Illegal move: e2e4"')),
             (["200 <first : move e2e9"], (1, 'malformed move line: "move e2e9"')),
             (["200 <first : Error (unknown command): e7e5"],
              (1, 'Quorvex refused the move "e7e5" that xboard sent')),
@@ -165,6 +169,41 @@ class Endings(unittest.TestCase):
         for reason, verdict in cases:
             with self.subTest(reason=reason):
                 self.assertEqual(judge.verdict_of_reason(reason), verdict)
+
+
+def pgn_game(round_, result, moves):
+    return ('[Event "Computer Chess Game"]\n[Round "%s"]\n[Result "%s"]\n\n%s {end} %s\n\n'
+            % (round_, result, moves, result))
+
+
+class RunningVerdict(unittest.TestCase):
+    """The verdict reads each job's file as it grows, games cut anywhere."""
+
+    def test_a_file_read_in_pieces_counts_every_game_once(self):
+        games = [pgn_game(1, "1-0", "1. e4 e5 2. Qh5 Nc6 3. Bc4 Nf6 4. Qxf7#"),
+                 pgn_game(2, "0-1", "1. f3 e5 2. g4 Qh4#"),
+                 pgn_game(3, "1/2-1/2", "1. d4 d5"),
+                 pgn_game(4, "*", "1. c4"),
+                 pgn_game(5, "1-0", "1. e4 e5")]
+        text = "".join(games).encode()
+        # Cuts inside a move text, right after a tag section, between games.
+        cuts = [40, len(games[0]) + 60, len(games[0]) + len(games[1]) + 1,
+                len("".join(games[:3])) - 3, len("".join(games[:4])), len(text)]
+        cuts.insert(2, text.index(b"\n\n", len(games[0])) + 2)
+        with tempfile.TemporaryDirectory() as work:
+            os.mkdir(os.path.join(work, "job1"))
+            with open(os.path.join(work, "job1", "offset"), "w") as out:
+                out.write("2\n")
+            for cut in sorted(cuts):
+                with open(os.path.join(work, "job1", "games.pgn"), "wb") as out:
+                    out.write(text[:cut])
+                judge.running_verdict(work, (0, 10, 0.05, 0.05))
+            with open(os.path.join(work, "verdict.json")) as state:
+                job = json.load(state)["job1"]
+        # Games 3 to 7 of the match; Quorvex has White in the odd ones.
+        self.assertEqual(job["games"], 5)
+        self.assertEqual(job["read"], len(text))
+        self.assertEqual(job["scores"], [[3, 1.0], [4, 1.0], [5, 0.5], [7, 1.0]])
 
 
 if __name__ == "__main__":

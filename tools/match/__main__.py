@@ -14,9 +14,8 @@
 """
 
 import argparse
-import sys
-
 import os
+import sys
 import time
 
 from . import clock, judge, pgn, stats
@@ -122,7 +121,9 @@ def main(argv):
         print("match %s: %s" % (argv[0], missing), file=sys.stderr)
         return 2
     except Refusal as refusal:
-        print("match %s: %s" % (argv[0], refusal), file=sys.stderr)
+        text = str(refusal)
+        print(text if text.startswith("usage:") else "match %s: %s" % (argv[0], text),
+              file=sys.stderr)
         return 2
 
 

@@ -10,6 +10,7 @@ false claim, with a protocol fault, left unfinished, and spoilt by the
 opponent; it scores the games and computes the pair statistics.
 """
 
+import json
 import os
 import re
 import sys
@@ -270,24 +271,61 @@ def judge_match(work: str, games: int, native: bool, judged: bool, control: str,
     result = stats.pair_statistics(stats.pairs_of_games(tally.scores))
     sprt = stats.sprt(result, *test) if test else None
     counts = tally.counts
-    print("games %d quorvex +%d =%d -%d illegal %d timeforfeit %d crash %d falseclaim %d protocol %d"
-          " unfinished %d opponent %d %s"
+    print("games %d quorvex +%d =%d -%d illegal %d timeforfeit %d crash %d falseclaim %d"
+          " protocol %d unfinished %d opponent %d %s"
           % (tally.played, tally.wins, tally.draws, tally.losses, counts["illegal"],
              counts["timeforfeit"], counts["crash"], counts["falseclaim"], counts["protocol"],
              counts["unfinished"], counts["opponent"], stats.summary_line(result, sprt)))
     return 0 if sum(counts[k] for k in FAULTS) == 0 else 1
 
 
+# The end of a file that xboard has finished writing a game to.
+COMPLETE_TAIL = re.compile(rb"(1-0|0-1|1/2-1/2|\*)[ \t]*\r?\n[ \t]*\r?\n\s*$")
+
+
 def running_verdict(work: str, test: Tuple[float, float, float, float]) -> str:
     """The SPRT's verdict on the games finished so far, from the PGN files
-    alone; Quorvex has White in the odd-numbered games of the match."""
+    alone; Quorvex has White in the odd-numbered games of the match.
+
+    Asked every few seconds while a match runs, so it reads only the games
+    added since it last asked: xboard appends each game to its file when the
+    game ends, and DIR/verdict.json keeps, for each job, how many bytes of its
+    file were read, how many games they held and their scores. A last game
+    that is unreadable, or whose file does not end as xboard ends a game (the
+    result and a blank line), may be one still being written: it is read
+    again the next time."""
+    state_file = os.path.join(work, "verdict.json")
+    try:
+        with open(state_file, encoding="utf-8") as source:
+            state = json.load(source)
+    except (OSError, ValueError):
+        state = {}
     scores = []
     for folder in job_folders(work):
+        job = state.setdefault(os.path.basename(folder), {"read": 0, "games": 0, "scores": []})
+        try:
+            with open(os.path.join(folder, "games.pgn"), "rb") as source:
+                source.seek(job["read"])
+                added = source.read()
+        except OSError:
+            added = b""
+        records = pgn.read_text(added.decode("utf-8", errors="replace")) if added else []
+        read = len(added)
+        if records and (records[-1].error is not None or not COMPLETE_TAIL.search(added)):
+            # The bytes before the last game's first line.
+            line_starts = [0] + [i + 1 for i, byte in enumerate(added) if byte == ord("\n")]
+            read = line_starts[records[-1].line - 1]
+            records.pop()
         offset = int(read_text(os.path.join(folder, "offset"), "0").strip() or 0)
-        for index, record in enumerate(pgn.read_games(os.path.join(folder, "games.pgn")), 1):
-            game = offset + index
+        for record in records:
+            job["games"] += 1
+            game = offset + job["games"]
             score = score_of(record.result, game % 2 == 1) if record.error is None else None
             if score is not None:
-                scores.append((game, score))
+                job["scores"].append([game, score])
+        job["read"] += read
+        scores.extend((game, score) for game, score in job["scores"])
+    with open(state_file, "w", encoding="utf-8") as target:
+        json.dump(state, target)
     result = stats.pair_statistics(stats.pairs_of_games(scores))
     return stats.sprt(result, *test).verdict

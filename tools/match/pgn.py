@@ -51,6 +51,13 @@ def game_of_json(line: str) -> Game:
                 result=data.get("result", "*"), error=data.get("error"))
 
 
+def read_text(text: str) -> List[Game]:
+    """Every game of a PGN text, as read_games does for a file."""
+    if not text:
+        return []
+    return run_reader(["-"], text)
+
+
 def read_games(path: str) -> List[Game]:
     """Every game of a PGN file; a game chess.js cannot read comes with its error.
 
@@ -58,8 +65,13 @@ def read_games(path: str) -> List[Game]:
     chess.js is not installed."""
     if not os.path.exists(path) or os.path.getsize(path) == 0:
         return []
+    return run_reader([path], None)
+
+
+def run_reader(arguments: List[str], text: Optional[str]) -> List[Game]:
     try:
-        run = subprocess.run(["node", READER, path], capture_output=True, text=True, check=False)
+        run = subprocess.run(["node", READER] + arguments, input=text, capture_output=True,
+                             text=True, check=False)
     except FileNotFoundError:
         raise ReaderMissing("node is not installed (Debian package nodejs)") from None
     if run.returncode == 2:

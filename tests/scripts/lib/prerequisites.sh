@@ -44,7 +44,7 @@ pgn_reader_ready() {
 }
 require_pgn_reader() {
   if ! pgn_reader_ready "$1"; then
-    echo "skipped: tools/match.sh needs python3, node and chess.js (Debian packages python3, nodejs; npm install --prefix tests/rules)"
+    echo "skipped: tools/match.sh needs python3, node and chess.js (Debian packages python3, nodejs; npm ci at the top of the tree)"
     exit 77
   fi
 }

@@ -1,0 +1,299 @@
+// The page's entry (web/engine_entry.cpp, built natively) called as the
+// worker calls it, for its fuzz target and the test that replays its corpus.
+// Each line of the input is one call:
+//
+//   set FEN|MOVES   webSetGame(FEN, MOVES); an empty FEN is the initial position
+//   play MOVE       webPlayMove(MOVE)
+//   legal           webLegalMoves()
+//   board           webBoard()
+//   end             webGameEnd()
+//   think D         webThink(D, 0), D from 1 to 8 as the page's depths, the
+//                   think held to the fuzzers' node budget
+//
+// Anything else is skipped. After every call the game the entry holds must be
+// the one a model of the worker's game predicts, set up afresh from its FEN
+// and moves; every answer is checked against the position.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "board/fen.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "board/position.h"
+#include "frontend/engine_turn.h"
+#include "search/alphabeta.h"
+#include "search/clock.h"
+#include "tests/engine_state.h"
+#include "tests/fuzz/fen_check.h"
+#include "tests/fuzz/harness.h"
+#include "tests/fuzz/think_check.h"
+#include "tests/position_snapshot.h"
+
+extern "C" {
+int webSetGame(const char* fen, const char* moves);
+const char* webMessage();
+int webPlayMove(const char* text);
+const char* webLegalMoves();
+const char* webBoard();
+const char* webGameEnd();
+const char* webThink(int depth, int millis);
+}
+
+namespace web_check_detail {
+
+struct Iteration {
+  int depth;
+  int score;
+  double nodes;
+  std::string line;
+  int isMate;
+  int mateIn;
+};
+inline std::vector<Iteration> iterations;
+
+// The worker's view of the game: the FEN and the moves sent to the entry.
+inline std::string modelFen;
+inline std::vector<std::string> modelMoves;
+inline std::size_t modelMovesLength = 0;  // of the text, blanks included
+
+inline const char* finding = nullptr;
+
+inline void fail(const char* what) {
+  if (finding == nullptr) finding = what;
+}
+
+// The move of the root list whose text is exactly text, when it is legal.
+inline Move legalMoveOfText(std::string_view text) {
+  static Move legal[MOVE_STACK_SIZE];
+  const int count = legalRootMoves(legal);
+  for (int i = 0; i < count; ++i)
+    if (text == formatMove(legal[i])) return legal[i];
+  return 0;
+}
+
+inline std::vector<std::string> splitOnBlanks(std::string_view text) {
+  std::vector<std::string> words;
+  for (std::size_t at = 0; at < text.size();) {
+    if (text[at] == ' ') {
+      ++at;
+      continue;
+    }
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    words.emplace_back(text.substr(at, end - at));
+    at = end;
+  }
+  return words;
+}
+
+// Sets up fen and moves with the library alone, as the entry is to: 1 when
+// every part is taken.
+inline int setUpIndependently(const std::string& fen, const std::vector<std::string>& moves) {
+  setupStartPosition();
+  if (!fen.empty() && (fen.size() >= 128 || !setPositionFromFen(fen.c_str(), nullptr, 0))) return 0;
+  for (const std::string& text : moves) {
+    if (!gameRecordHasRoom()) return 0;
+    const Move move = legalMoveOfText(text);
+    if (move == 0 || !playMove(move)) return 0;
+    searchPly = 0;
+  }
+  generateRootMoves();
+  return 1;
+}
+
+// The message may show the caller's own bytes (the page sends no control
+// bytes: it splits moves at any white space), but it must be said and fit
+// its buffer.
+inline void checkRefusalMessage() {
+  const char* message = webMessage();
+  if (message[0] == '\0') fail("a refusal has no message");
+  if (strnlen(message, 256) == 256) fail("a refusal's message overruns its buffer");
+}
+
+// The entry's position must be the model's, set up afresh.
+inline void checkAgainstModel() {
+  generateRootMoves();
+  const PositionSnapshot held = PositionSnapshot::take();
+  if (!setUpIndependently(modelFen, modelMoves)) {
+    fail("the game the entry holds cannot be set up again");
+    return;
+  }
+  if (!(PositionSnapshot::take() == held)) fail("the entry's position is not the game it was sent");
+  if (const char* broken = findBrokenInvariant(0)) fail(broken);
+}
+
+inline void callSetGame(std::string_view argument) {
+  const std::size_t bar = argument.find('|');
+  const std::string fen(argument.substr(0, bar));
+  const std::string moves(bar == std::string_view::npos ? "" : argument.substr(bar + 1));
+  const std::vector<std::string> words = splitOnBlanks(moves);
+  // A move list of a full game record fits the entry's text: longer is refused.
+  const int expected = setUpIndependently(fen, words) && moves.size() < 4096;
+  // The entry counts on finding its own game on the board (a refusal before
+  // any setup leaves it there), so the trial setup is undone.
+  setUpIndependently(modelFen, modelMoves);
+  const int taken = webSetGame(fen.c_str(), moves.c_str());
+  if (taken != expected)
+    fail(taken ? "webSetGame took a game the rules refuse" : "webSetGame refused a legal game");
+  if (taken) {
+    modelFen = fen;
+    modelMoves = words;
+    modelMovesLength = moves.size();
+  } else {
+    checkRefusalMessage();
+  }
+}
+
+inline void callPlayMove(const std::string& text) {
+  // The entry keeps the moves as text of at most 4095 bytes.
+  const int fits = modelMovesLength + text.size() + 2 <= 4096;
+  const int expected = fits && gameRecordHasRoom() && legalMoveOfText(text) != 0;
+  const int taken = webPlayMove(text.c_str());
+  if (taken != expected)
+    fail(taken ? "webPlayMove took a move the rules refuse" : "webPlayMove refused a legal move");
+  if (taken) {
+    modelMovesLength += (modelMovesLength > 0 ? 1 : 0) + text.size();
+    modelMoves.push_back(text);
+  } else {
+    checkRefusalMessage();
+  }
+}
+
+inline void callLegalMoves() {
+  const std::string text = webLegalMoves();
+  static Move legal[MOVE_STACK_SIZE];
+  std::string expected;
+  if (gameRecordHasRoom()) {
+    const int count = legalRootMoves(legal);
+    for (int i = 0; i < count; ++i) expected += std::string(formatMove(legal[i])) + " ";
+  }
+  if (text != expected) fail("webLegalMoves is not the list of legal moves");
+}
+
+inline void callBoard() {
+  const std::string fen = positionAsFen();
+  const std::string expected = fen.substr(0, fen.find(' ') + 2);
+  if (webBoard() != expected) fail("webBoard is not the placement and side to move");
+}
+
+inline void callGameEnd() {
+  static Move legal[MOVE_STACK_SIZE];
+  const int room = gameRecordHasRoom();
+  const int count = legalRootMoves(legal);
+  const int check = isInCheck(sideToMove);
+  const int fifty = fiftyCount;
+  const std::string line = webGameEnd();
+  if (!room) {
+    if (!line.empty()) fail("webGameEnd gave a result with a full game record");
+    return;
+  }
+  if (count == 0) {
+    const char* expected = !check                ? "1/2-1/2 {Stalemate}"
+                           : sideToMove == WHITE ? "0-1 {Black mates}"
+                                                 : "1-0 {White mates}";
+    if (line != expected) fail("webGameEnd did not announce the mate or stalemate");
+    return;
+  }
+  if (line.empty() || line == "1/2-1/2 {Draw by repetition}") return;
+  if (line == "1/2-1/2 {Draw by fifty move rule}" && fifty >= FIFTY_MOVE_PLIES) return;
+  fail("webGameEnd gave a line that is no result of the position");
+}
+
+// The think's iterations as checkThinkResult reads them; the distance to
+// mate that goes with each must be the one its line shows.
+inline int keptIterations(think_check_detail::KeptReport* reports) {
+  int count = 0;
+  for (const Iteration& iteration : iterations) {
+    if (count == MAX_PLY + 2) break;
+    think_check_detail::KeptReport& report = reports[count++];
+    report.depth = iteration.depth;
+    report.score = iteration.score;
+    report.nodes = static_cast<std::int64_t>(iteration.nodes);
+    report.lowerBound = 0;
+    report.lineLength = movesOfLine(iteration.line, report.line);
+    if (report.lineLength < 0) fail("an iteration's line is not moves separated by single blanks");
+    const int mate = iteration.score > MATE_FOUND || iteration.score < -MATE_FOUND;
+    if (iteration.isMate != mate) fail("an iteration's mate flag does not go with its score");
+    if (mate && report.lineLength >= 0 &&
+        iteration.mateIn !=
+            (iteration.score > 0 ? (report.lineLength + 1) / 2 : -(report.lineLength / 2)))
+      fail("an iteration's distance to mate is not that of its line");
+  }
+  return count;
+}
+
+inline void callThink(int depth) {
+  static think_check_detail::KeptReport reports[MAX_PLY + 2];
+  const PositionSnapshot before = PositionSnapshot::take();
+  iterations.clear();
+  const std::int64_t savedLimit = nodeLimit;
+  nodeLimit = THINK_NODE_BUDGET;
+  const std::string text = webThink(depth, 0);
+  nodeLimit = savedLimit;
+  // The page's thinks run to their end: only one cut short by the node
+  // budget may play a move that no line showed.
+  const int cutShort = searchAborted;
+  if (!(PositionSnapshot::take() == before)) fail("webThink changed the position");
+  const Move move = text.empty() ? 0 : legalMoveOfText(text);
+  if (!text.empty() && move == 0) fail("webThink gave a move that is not legal");
+  const int count = keptIterations(reports);
+  if (const char* broken = checkThinkResult(move, reports, count, depth, !cutShort)) fail(broken);
+  generateRootMoves();
+}
+
+inline void runCall(std::string_view line) {
+  // The worker hands the entry C strings: a NUL ends one.
+  line = line.substr(0, line.find('\0'));
+  const std::size_t blank = line.find(' ');
+  const std::string_view word = line.substr(0, blank);
+  const std::string_view argument =
+      blank == std::string_view::npos ? std::string_view() : line.substr(blank + 1);
+  if (word == "set") {
+    callSetGame(argument);
+  } else if (word == "play") {
+    callPlayMove(std::string(argument));
+  } else if (word == "legal") {
+    callLegalMoves();
+  } else if (word == "board") {
+    callBoard();
+  } else if (word == "end") {
+    callGameEnd();
+  } else if (word == "think" && argument.size() == 1 && argument[0] >= '1' && argument[0] <= '8') {
+    callThink(argument[0] - '0');
+  } else {
+    return;
+  }
+  checkAgainstModel();
+}
+
+}  // namespace web_check_detail
+
+// The iterations of a think, as the worker script receives them.
+inline void keepIteration(int depth, int score, double nodes, const char* line, int isMate,
+                          int mateIn) {
+  web_check_detail::iterations.push_back({depth, score, nodes, line, isMate, mateIn});
+}
+
+// Runs the calls the bytes name on a fresh engine, after the worker's first
+// (the initial position); returns the first broken invariant, or nullptr.
+inline const char* checkWebCalls(const std::uint8_t* data, std::size_t size) {
+  using namespace web_check_detail;
+  resetEngineState();
+  finding = nullptr;
+  modelFen.clear();
+  modelMoves.clear();
+  modelMovesLength = 0;
+  if (!webSetGame("", "")) fail("webSetGame refused the initial position");
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  for (std::size_t at = 0; at <= text.size() && finding == nullptr;) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    runCall(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return finding;
+}
