@@ -5,23 +5,30 @@
 #   make test   the whole proof: the format and lint checks (clang-format,
 #               prettier, ESLint, clang-tidy), the optimised build (warnings
 #               as errors, deep perft and script tests included), the sanitizer
-#               build, the UCI tests under ThreadSanitizer, and the fuzzers
+#               build, the UCI tests under ThreadSanitizer, the fuzzers, and
+#               the Windows programs under Wine
 #   make install   install the optimised build under PREFIX (default /usr/local),
 #                  staged below DESTDIR when given
 #   make package   build the Debian package build/quorvex_VERSION_ARCH.deb
 #   make web       build the browser page into build-web/ (emscripten and npm)
+#   make windows   cross-build the programs for 64-bit Windows (MinGW-w64) into
+#                  build-windows/quorvex-VERSION-windows-x86_64.zip
+#   make release   the source tarball, the .deb, the Windows zip, the web page
+#                  as a zip and SHA256SUMS in dist/
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 TSAN_BUILD ?= build-tsan
 WEB_BUILD ?= build-web
+WINDOWS_BUILD ?= build-windows
+DIST ?= dist
 PREFIX ?= /usr/local
 DESTDIR ?=
 # The builds are described in CMakePresets.json; the tests' release build adds
 # warnings as errors and insists on GoogleTest.
 TEST_OPTIONS = -DQUORVEX_WERROR=ON -DQUORVEX_REQUIRE_GTEST=ON
 
-.PHONY: all build run check test format-check tidy test-release test-sanitize test-tsan fuzz install package web clean
+.PHONY: all build run check test format-check tidy test-release test-sanitize test-tsan fuzz test-windows install package web windows release clean
 
 all: build
 
@@ -39,7 +46,7 @@ check:
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L unit
 
-test: format-check tidy test-release test-sanitize test-tsan fuzz
+test: format-check tidy test-release test-sanitize test-tsan fuzz test-windows
 
 # clang-format 14 on the C++, prettier and ESLint on the JavaScript.
 format-check:
@@ -69,6 +76,16 @@ test-tsan:
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target quorvex-uci quorvex-tests
 	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) -L unit -R 'Uci|GuiReplay'
 
+# The Windows programs under Wine, against the Linux build's expectations;
+# skipped (with a line saying so) where Wine or MinGW-w64 is missing.
+test-windows:
+	@if bash tests/windows/wine_test.sh --tools; then \
+	  $(MAKE) --no-print-directory windows && \
+	  cmake --preset release -B $(BUILD) $(TEST_OPTIONS) >/dev/null && \
+	  cmake --build $(BUILD) -j $(JOBS) && \
+	  bash tests/windows/wine_test.sh $(WINDOWS_BUILD) $(BUILD); \
+	fi
+
 fuzz:
 	@if [ -x tools/fuzz.sh ]; then tools/fuzz.sh; else echo "fuzz: no fuzz targets yet"; fi
 
@@ -82,5 +99,14 @@ package: build
 web:
 	JOBS=$(JOBS) bash web/build.sh $(WEB_BUILD)
 
+# The preset names the toolchain file, cmake/mingw-w64-x86_64.cmake.
+windows:
+	cmake --preset windows -B $(WINDOWS_BUILD) >/dev/null
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+release:
+	BUILD=$(BUILD) WINDOWS_BUILD=$(WINDOWS_BUILD) WEB_BUILD=$(WEB_BUILD) DIST=$(DIST) JOBS=$(JOBS) \
+	  bash tools/release.sh
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TSAN_BUILD) build-fuzz build-wasm $(WEB_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TSAN_BUILD) build-fuzz build-wasm $(WEB_BUILD) $(WINDOWS_BUILD) $(DIST)

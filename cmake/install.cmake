@@ -1,10 +1,9 @@
-# The layout of a Debian chess engine, under any prefix: the two engine
-# programs in the games directory (/usr/games for prefix /usr), the developer
-# tools in bin, manual pages in sections 6 and 1, and the plugin files and
+# The layout of a Debian chess engine, under any prefix: the programs in the
+# games directory (/usr/games for prefix /usr; the developer tools too, since
+# a package of section games keeps its programs there), manual pages in sections 6 and 1, and the plugin files and
 # logo by which xboard lists the installed engines. Tests and build helpers
 # have no install rules.
 set(QUORVEX_INSTALL_GAMESDIR games CACHE STRING "The engine programs' folder, under the prefix")
-set(QUORVEX_INSTALL_BINDIR bin CACHE STRING "The developer tools' folder, under the prefix")
 set(QUORVEX_INSTALL_MANDIR share/man CACHE STRING "The manual pages' folder, under the prefix")
 set(QUORVEX_INSTALL_PLUGINDIR share/games/plugins
   CACHE STRING "The chess GUI plugin folder, under the prefix")
@@ -15,30 +14,34 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 
 # 1. Before the first file is copied, so that a mistake leaves no half tree:
 # the DESTDIR folder must exist and every destination must be writable.
-set(quorvexInstallDirs ${QUORVEX_INSTALL_GAMESDIR} ${QUORVEX_INSTALL_BINDIR}
+set(quorvexInstallDirs ${QUORVEX_INSTALL_GAMESDIR}
   ${QUORVEX_INSTALL_MANDIR} ${QUORVEX_INSTALL_PLUGINDIR} ${QUORVEX_INSTALL_DOCDIR})
 install(CODE "set(quorvexInstallDirs \"${quorvexInstallDirs}\")
   include(\"${CMAKE_CURRENT_LIST_DIR}/install_check.cmake\")")
 
 # 2. The programs.
-install(TARGETS quorvex quorvex-uci RUNTIME DESTINATION ${QUORVEX_INSTALL_GAMESDIR})
-install(TARGETS quorvex-tools RUNTIME DESTINATION ${QUORVEX_INSTALL_BINDIR})
+install(TARGETS quorvex quorvex-uci quorvex-tools RUNTIME DESTINATION ${QUORVEX_INSTALL_GAMESDIR})
 
-# 3. The manual pages, compressed as Debian ships them (man reads them either
-# way). gzip -n leaves out the time stamp, so that every build is the same.
+# 3. The manual pages, with the version in their title line, compressed as
+# Debian ships them (man reads them either way). gzip -n leaves out the time
+# stamp, so that every build is the same.
 find_program(QUORVEX_GZIP gzip)
 set(quorvexManPages quorvex.6 quorvex-uci.6 quorvex-tools.1)
 set(quorvexManOutputs)
 foreach(page ${quorvexManPages})
   set(source ${CMAKE_CURRENT_SOURCE_DIR}/man/${page})
+  set(stamped ${CMAKE_CURRENT_BINARY_DIR}/man/${page})
+  add_custom_command(OUTPUT ${stamped}
+    COMMAND ${CMAKE_COMMAND} -DIN=${source} -DOUT=${stamped} -DVERSION=${PROJECT_VERSION}
+      -P ${CMAKE_CURRENT_LIST_DIR}/man_version.cmake
+    DEPENDS ${source} ${CMAKE_CURRENT_LIST_DIR}/man_version.cmake VERBATIM)
   if(QUORVEX_GZIP)
     set(output ${CMAKE_CURRENT_BINARY_DIR}/man/${page}.gz)
     add_custom_command(OUTPUT ${output}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/man
-      COMMAND ${QUORVEX_GZIP} -9 -n -c ${source} > ${output}
-      DEPENDS ${source} VERBATIM)
+      COMMAND ${QUORVEX_GZIP} -9 -n -c ${stamped} > ${output}
+      DEPENDS ${stamped} VERBATIM)
   else()
-    set(output ${source})
+    set(output ${stamped})
   endif()
   list(APPEND quorvexManOutputs ${output})
   string(REGEX MATCH "[0-9]$" section ${page})
@@ -72,3 +75,7 @@ else()
   install(FILES ${quorvexChangelog} DESTINATION ${QUORVEX_INSTALL_DOCDIR})
 endif()
 install(FILES packaging/copyright DESTINATION ${QUORVEX_INSTALL_DOCDIR})
+
+# 6. lintian's override of the one hardening flag left out, with the figure
+# that keeps it out (see the file).
+install(FILES packaging/lintian-overrides DESTINATION share/lintian/overrides RENAME quorvex)

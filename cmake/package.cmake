@@ -21,7 +21,8 @@ The package holds two engine programs on the same engine: quorvex, for
 xboard and the console (xboard protocol version 1), and quorvex-uci, for
 GUIs that speak UCI. Both appear in xboard's engine list once installed.
 It also holds quorvex-tools, the developer tools: perft, divide, eval,
-search and a fixed benchmark.")
+search, a fixed benchmark, and openings, which checks every move of a PGN
+file of opening lines.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -42,7 +42,20 @@ TEST(E2eFolder, HoldsCases) { EXPECT_FALSE(caseNames().empty()) << caseFolder; }
 class Transcript : public testing::TestWithParam<std::string> {};
 
 TEST_P(Transcript, OutputMatchesByteForByte) {
-  ProgramRun run = runProgram(QUORVEX_BIN, {}, readFile(caseFolder / (GetParam() + ".in")));
+  ProgramRun run = runProgram(quorvexPath(), {}, readFile(caseFolder / (GetParam() + ".in")));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, readFile(caseFolder / (GetParam() + ".out")));
+}
+
+// Input typed on Windows, or saved there, ends its lines in CR LF; the program
+// reads it as it reads plain LF, and its output stays byte for byte the same.
+TEST_P(Transcript, InputWithCrLfLineEndsGivesTheSameOutput) {
+  std::string input;
+  for (const char c : readFile(caseFolder / (GetParam() + ".in"))) {
+    if (c == '\n') input += '\r';
+    input += c;
+  }
+  ProgramRun run = runProgram(quorvexPath(), {}, input);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.output, readFile(caseFolder / (GetParam() + ".out")));
 }
@@ -56,13 +69,15 @@ INSTANTIATE_TEST_SUITE_P(E2e, Transcript, testing::ValuesIn(caseNames()),
 // waiting at most a generous time for each piece so that a missing flush
 // fails the test instead of hanging it.
 void readUpTo(int descriptor, std::string& output, const std::string& expected) {
-  while (output.size() < expected.size()) {
+  // A CR at the end may be half of a CR LF still on its way.
+  while (output.size() < expected.size() || (!output.empty() && output.back() == '\r')) {
     pollfd waiting = {descriptor, POLLIN, 0};
     if (poll(&waiting, 1, HANG_BOUND_MS) <= 0) break;
     char chunk[4096];
     ssize_t count = read(descriptor, chunk, sizeof chunk);
     if (count <= 0) break;
     output.append(chunk, count);
+    normaliseLineEnds(output);
   }
 }
 
@@ -74,7 +89,7 @@ TEST(E2eDialogue, OutputArrivesBeforeTheProgramWaitsForInput) {
   int toProgram[2], fromProgram[2];
   ASSERT_EQ(pipe(toProgram), 0);
   ASSERT_EQ(pipe(fromProgram), 0);
-  pid_t pid = startProgram(QUORVEX_BIN, {}, toProgram[0], fromProgram[1],
+  pid_t pid = startProgram(quorvexPath(), {}, toProgram[0], fromProgram[1],
                            {toProgram[0], toProgram[1], fromProgram[0], fromProgram[1]});
   close(toProgram[0]);
   close(fromProgram[1]);

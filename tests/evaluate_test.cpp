@@ -201,7 +201,7 @@ TEST(EvalToolTest, PrintsTheScoreOrRefuses) {
     std::vector<std::string> arguments{"eval"};
     arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
     SCOPED_TRACE(testing::PrintToString(arguments));
-    const ProgramRun run = runProgram(QUORVEX_TOOLS_BIN, arguments);
+    const ProgramRun run = runProgram(toolsPath(), arguments);
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.output, c.output);
   }

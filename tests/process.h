@@ -2,6 +2,12 @@
 // given standard input and output, to run it on bytes and collect what it
 // printed, and to learn how it ended. Standard error stays the test's own, so
 // that a sanitizer report from the program shows in the test's log.
+//
+// The same tests check the Windows build under Wine (tests/windows/wine_test.sh):
+// QUORVEX_TEST_BIN, QUORVEX_TEST_UCI_BIN and QUORVEX_TEST_TOOLS_BIN then name
+// the programs, QUORVEX_TEST_RUNNER the program that starts them, and
+// QUORVEX_TEST_CRLF=1 says that their lines end in CR LF, which the tests read
+// as LF. Without them the built Linux programs run, byte for byte.
 #pragma once
 
 #include <fcntl.h>
@@ -21,6 +27,33 @@ extern char** environ;
 // How long a program may stay silent before it is taken to hang and killed;
 // no test comes anywhere near it.
 inline constexpr int HANG_BOUND_MS = 60000;
+
+inline const char* programPath(const char* variable, const char* built) {
+  const char* given = std::getenv(variable);
+  return given != nullptr && *given != '\0' ? given : built;
+}
+
+inline const char* quorvexPath() { return programPath("QUORVEX_TEST_BIN", QUORVEX_BIN); }
+inline const char* uciPath() { return programPath("QUORVEX_TEST_UCI_BIN", QUORVEX_UCI_BIN); }
+inline const char* toolsPath() { return programPath("QUORVEX_TEST_TOOLS_BIN", QUORVEX_TOOLS_BIN); }
+
+inline bool crlfOutput() {
+  const char* given = std::getenv("QUORVEX_TEST_CRLF");
+  return given != nullptr && std::string(given) == "1";
+}
+
+// Every CR LF in text as LF, when the programs under test end lines that way.
+// A CR still waiting for its LF at the end of text stays, so that text read
+// in pieces can be normalised after each piece.
+inline void normaliseLineEnds(std::string& text) {
+  if (!crlfOutput()) return;
+  std::size_t kept = 0;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') continue;
+    text[kept++] = text[at];
+  }
+  text.resize(kept);
+}
 
 struct ProgramRun {
   std::string output;
@@ -44,7 +77,10 @@ inline std::vector<std::string> commandWords(const std::string& text) {
 // Returns the process id, or -1.
 inline pid_t startProgram(const char* program, const std::vector<std::string>& arguments, int input,
                           int output, std::initializer_list<int> closeInChild) {
-  std::vector<std::string> words{program};
+  std::vector<std::string> words;
+  const char* runner = std::getenv("QUORVEX_TEST_RUNNER");
+  if (runner != nullptr && *runner != '\0') words.push_back(runner);
+  words.push_back(program);
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   argv.reserve(words.size() + 1);
@@ -56,7 +92,7 @@ inline pid_t startProgram(const char* program, const std::vector<std::string>& a
   posix_spawn_file_actions_adddup2(&actions, output, 1);
   for (int descriptor : closeInChild) posix_spawn_file_actions_addclose(&actions, descriptor);
   pid_t pid = -1;
-  if (posix_spawn(&pid, program, &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+  if (posix_spawn(&pid, words[0].c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&actions);
   return pid;
 }
@@ -102,6 +138,7 @@ inline ProgramRun runProgram(const char* program, const std::vector<std::string>
     run.output.append(chunk, static_cast<std::size_t>(count));
   }
   close(pipeEnds[0]);
+  normaliseLineEnds(run.output);
   run.status = waitForExit(pid);
   return run;
 }

@@ -55,7 +55,7 @@ std::string xboardError(const std::string& word) {
 }
 
 // Runs the quorvex program with input as its standard input.
-ProgramRun runQuorvex(const std::string& input) { return runProgram(QUORVEX_BIN, {}, input); }
+ProgramRun runQuorvex(const std::string& input) { return runProgram(quorvexPath(), {}, input); }
 
 // The program's output for empty input is the banner and one prompt.
 const std::string& banner() {

@@ -59,7 +59,7 @@ std::string rootLine() {
 
 // Runs quorvex-tools with the words of arguments.
 ProgramRun runTools(const std::string& arguments) {
-  return runProgram(QUORVEX_TOOLS_BIN, commandWords(arguments));
+  return runProgram(toolsPath(), commandWords(arguments));
 }
 
 class SearchTest : public EngineTest {
@@ -819,7 +819,7 @@ TEST(SearchCommandTest, PrintsTheThinkThenTheMove) {
 }
 
 TEST(SearchCommandTest, NoMoveIsNone) {
-  const ProgramRun result = runProgram(QUORVEX_TOOLS_BIN, {"search", "4", MATED});
+  const ProgramRun result = runProgram(toolsPath(), {"search", "4", MATED});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.output, std::string(HEADER) + "  1          1  -10000 \nbestmove none\n");
 }

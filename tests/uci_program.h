@@ -23,7 +23,7 @@ class UciProgram {
     std::signal(SIGPIPE, SIG_IGN);
     int toProgram[2], fromProgram[2];
     if (pipe(toProgram) != 0 || pipe(fromProgram) != 0) return;
-    pid_ = startProgram(QUORVEX_UCI_BIN, {}, toProgram[0], fromProgram[1],
+    pid_ = startProgram(uciPath(), {}, toProgram[0], fromProgram[1],
                         {toProgram[0], toProgram[1], fromProgram[0], fromProgram[1]});
     close(toProgram[0]);
     close(fromProgram[1]);
@@ -66,6 +66,7 @@ class UciProgram {
       if (newline != std::string::npos) {
         line = pending_.substr(0, newline);
         pending_.erase(0, newline + 1);
+        if (crlfOutput() && !line.empty() && line.back() == '\r') line.pop_back();
         return true;
       }
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(

@@ -454,6 +454,22 @@ TEST_F(Uci, QuitAnswersTheLinesBeforeIt) {
   EXPECT_EQ(countStarting(lines, "readyok"), 2) << joined(lines);
 }
 
+// An interface on Windows ends its lines in CR LF: every command reads as with
+// a plain LF, down to a FEN's last field and a move list's last move.
+TEST_F(Uci, LinesEndingInCrLfReadLikePlainOnes) {
+  program.send("uci\r\nisready\r\n");
+  EXPECT_EQ(joined(program.linesThrough("readyok")),
+            "id name Quorvex\nid author the Quorvex developers\nuciok\nreadyok\n");
+  program.send("position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1\r\ngo depth 2\r\n");
+  EXPECT_EQ(program.linesThrough("bestmove").back(), "bestmove a1a8");
+  const std::string plain = think("position startpos moves e2e4 e7e5", "go depth 3").back();
+  program.send("position startpos moves e2e4 e7e5\r\ngo depth 3\r\n");
+  const std::vector<std::string> lines = program.linesThrough("bestmove");
+  for (const std::string& line : lines)
+    EXPECT_EQ(line.rfind("info string", 0), std::string::npos) << line;
+  EXPECT_EQ(lines.back(), plain);
+}
+
 // An isready read while no think runs is queued and answered in turn; one
 // queued behind a go is answered as the think begins. Either way once.
 TEST_F(Uci, EachIsReadyIsAnsweredOnce) {

@@ -116,6 +116,10 @@ int checkOpenings(std::FILE* input) {
       *next++ = '\0';
     else
       next = text + size;
+    // A file saved on Windows ends its lines in CR LF; the CR is no part of
+    // the name.
+    const std::size_t length = std::strlen(line);
+    if (length > 0 && line[length - 1] == '\r') line[length - 1] = '\0';
     ++number;
     char* tab = std::strchr(line, '\t');
     const char* name = "";

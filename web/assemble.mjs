@@ -19,9 +19,9 @@ import {
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 
-const [engineJs, out] = process.argv.slice(2);
-if (!engineJs || !out) {
-  console.error("usage: node assemble.mjs ENGINE_JS OUT_DIR");
+const [engineJs, out, version] = process.argv.slice(2);
+if (!engineJs || !out || !version) {
+  console.error("usage: node assemble.mjs ENGINE_JS OUT_DIR VERSION");
   process.exit(2);
 }
 
@@ -87,11 +87,15 @@ const sprites = [
 ].join("\n");
 const page = read(join(web, "index.html"));
 const placeholder = "<!-- piece and marker sprites -->";
-if (!page.includes(placeholder)) throw new Error(`index.html lacks ${placeholder}`);
+const versionPlaceholder = "<!-- version -->";
+for (const mark of [placeholder, versionPlaceholder]) {
+  if (!page.includes(mark)) throw new Error(`index.html lacks ${mark}`);
+}
 writeFileSync(
   join(out, "index.html"),
-  page.replace(placeholder, () => sprites),
+  page.replace(placeholder, () => sprites).replace(versionPlaceholder, () => version),
 );
+copyFileSync(join(web, "..", "LICENSE"), join(out, "LICENSE.txt"));
 copyFileSync(piecesSvg, join(out, "pieces", "standard.svg"));
 copyFileSync(markersSvg, join(out, "markers.svg"));
 
@@ -104,6 +108,14 @@ writeFileSync(
     read(join(board, "LICENSE")),
     "chess.js (notation and PGN):",
     read(join(packageFolder("chess.js"), "LICENSE")),
+    "emscripten (the JavaScript run-time around the engine's WebAssembly module in",
+    "engine-worker.js): copyright 2010-2022 the Emscripten authors, under the MIT licence",
+    "(the text of cm-chessboard's licence above, with this copyright line) or the",
+    "University of Illinois/NCSA Open Source License. Of the C and C++ libraries the",
+    "module links, musl is under the MIT licence (copyright 2005-2020 Rich Felker, et al.),",
+    "libc++ and libc++abi under the Apache License 2.0 with LLVM Exceptions, which asks",
+    "no notice in compiled programs.",
+    "",
   ].join("\n"),
 );
 

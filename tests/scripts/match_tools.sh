@@ -78,6 +78,7 @@ en passant|[Event "c"]\n\n1. e4 a6 2. e5 d5 3. exd6 *\n|e2e4 a7a6 e4e5 d7d5 e5d6
 promotion with capture|[Event "d"]\n\n1. h4 g5 2. hxg5 h6 3. gxh6 Bg7 4. hxg7 Nf6 5. gxh8=Q+ *\n|h2h4 g7g5 h4g5 h7h6 g5h6 f8g7 h6g7 g8f6 g7h8q
 two openings, named by Opening before Event|[Event "e"]\n[Opening "first"]\n\n1. e4 *\n\n[Event "second"]\n\n1. d4 *\n|e2e4/d2d4
 a knight named by its file|[Event "f"]\n\n1. Nf3 d5 2. d3 e6 3. Nbd2 *\n|g1f3 d7d5 d2d3 e7e6 b1d2
+Windows line ends|[Event "h"]\r\n[Opening "crlf"]\r\n\r\n1. e4 e5 2. Nf3\r\nNc6 *\r\n|e2e4 e7e5 g1f3 b8c6
 escaped lines and a game without tags|% a note\n1. c4 e5 *\n|c2c4 e7e5
 a move that is not legal|[Event "g"]\n\n1. e4 e5 2. Ke3 *\n|error: game 1 (line 1, g), ply 3: 'Ke3' is not a legal move
 a move into check|[Event "h"]\n\n1. e4 d5 2. exd5 Qxd5 3. Nc3 Qe5+ 4. Nf3 *\n|error: ply 7: 'Nf3' is not a legal move
@@ -113,6 +114,7 @@ while IFS='|' read -r name lines expected; do
   esac
 done <<'EOF'
 names, a line without one|e2e4 e7e5\tOpen game\nd2d4\n|e2e4 e7e5=Open game/d2d4=
+Windows line ends|e2e4 e7e5\tOpen game\r\nd2d4\r\n|e2e4 e7e5=Open game/d2d4=
 a tab in a name, which would start a fifth column|e2e4\tOpen\tgame\n|e2e4=Open game
 castling and a promotion|e2e4 d7d5 e4d5 g8f6 d5d6 b8c6 d6c7 e7e6 c7d8n\tx\n|e2e4 d7d5 e4d5 g8f6 d5d6 b8c6 d6c7 e7e6 c7d8n=x
 a king's move too far|e2e4 e7e5 e1e3\tx\n|error: opening 1 (x), ply 3: 'e1e3' is not a legal move

@@ -66,8 +66,8 @@ done
 [ "$(dpkg-deb -f "$deb" Description | wc -l)" -ge 5 ] || fail "the description has no text below its synopsis"
 
 # Every file the package holds, and nothing else: no tests, no build helpers.
-expected="./usr/bin/quorvex-tools
-./usr/games/quorvex
+expected="./usr/games/quorvex
+./usr/games/quorvex-tools
 ./usr/games/quorvex-uci
 ./usr/share/doc/quorvex/changelog.gz
 ./usr/share/doc/quorvex/copyright
@@ -75,6 +75,7 @@ expected="./usr/bin/quorvex-tools
 ./usr/share/games/plugins/logos/quorvex.png
 ./usr/share/games/plugins/uci/quorvex-uci.eng
 ./usr/share/games/plugins/xboard/quorvex.eng
+./usr/share/lintian/overrides/quorvex
 ./usr/share/man/man1/quorvex-tools.1.gz
 ./usr/share/man/man6/quorvex-uci.6.gz
 ./usr/share/man/man6/quorvex.6.gz"
@@ -87,12 +88,13 @@ dpkg-deb -c "$deb" | awk '$2 != "root/root" {print "    " $6 " is owned by " $2}
 [ -s "$work/owners" ] && fail "files not owned by root:" && cat "$work/owners"
 
 if command -v lintian >/dev/null 2>&1; then
-  lintian "$deb" 2>/dev/null >"$work/lintian"
-  grep '^E:' "$work/lintian" >"$work/lintian-errors" && {
-    fail "lintian reports errors:"
-    sed 's/^/    /' "$work/lintian-errors"
-  }
-  grep '^W:' "$work/lintian" | sed 's/^/lintian warning (accepted): /'
+  # Nothing at all, pedantic tags included; an override in the package must
+  # say why (packaging/lintian-overrides).
+  lintian --pedantic "$deb" 2>/dev/null | grep -v 'running with root privileges' >"$work/lintian"
+  if [ -s "$work/lintian" ]; then
+    fail "lintian --pedantic reports:"
+    sed 's/^/    /' "$work/lintian"
+  fi
 else
   note "lintian is not installed (Debian package lintian): the package is not linted"
 fi
@@ -101,7 +103,7 @@ fi
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
 
-for program in usr/games/quorvex usr/games/quorvex-uci usr/bin/quorvex-tools; do
+for program in usr/games/quorvex usr/games/quorvex-uci usr/games/quorvex-tools; do
   name=$(basename "$program")
   answer=$("$root/$program" --version 2>&1)
   [ "$answer" = "$name $version" ] || fail "$program --version says '$answer', not '$name $version'"
@@ -168,6 +170,8 @@ for page in "$root"/usr/share/man/man*/*.gz; do
     rendered=$(MANWIDTH=80 man -l "$page" 2>"$work/man.err")
     [ -s "$work/man.err" ] && fail "man -l $name warns: $(head -n 3 "$work/man.err")"
     echo "$rendered" | grep -q '^NAME' || fail "man -l $name shows no NAME section"
+    echo "$rendered" | tail -n 1 | grep -q "^Quorvex $version " ||
+      fail "man -l $name does not show 'Quorvex $version' at its foot: $(echo "$rendered" | tail -n 1)"
   else
     note "man is not installed (Debian package man-db): $name is not rendered"
   fi

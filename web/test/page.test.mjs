@@ -261,6 +261,15 @@ describe("the page in Chromium", { skip }, () => {
     }
   });
 
+  test("the footer shows the programs' version", async () => {
+    const { page } = await openPage(fileUrl);
+    const version = execFileSync(toolsBin, ["--version"], { encoding: "utf8" })
+      .trim()
+      .split(" ")[1];
+    assert.equal(await page.$eval("#version", (span) => span.textContent), version);
+    await page.close();
+  });
+
   test("1. e4 by drag and 2. Nf3 by clicks: each reply is quorvex-tools search's move at the same depth", async () => {
     const depth = 4;
     const { page, errors } = await openPage();

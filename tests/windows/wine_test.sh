@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# The Windows programs, tested under Wine against the expectations of the
+# Linux build: the perft suite's counts, the bench signature, the process
+# tests of quorvex-tests (the end-to-end transcripts byte for byte once CR LF
+# reads as LF, the console and xboard refusals, the UCI tests with the
+# recorded GUI conversations, clock and stop behaviour), opening lines with
+# CR LF ends, and a short xboard match of quorvex-uci.exe through polyglot
+# against Fairy-Max. The programs are the ones packed into the zip.
+#
+#   tests/windows/wine_test.sh WINDOWS_BUILD LINUX_BUILD
+#
+# LINUX_BUILD must hold a built quorvex-tests. Without Wine or the
+# MinGW-w64 compiler the test says it is skipped and passes (exit 0), as
+# "make test" runs it on machines that have neither.
+set -u
+
+# --tools: only whether this machine has what the test needs (exit 0) or
+# not (a "skipped" line, exit 1), for "make test" to decide on the build.
+tools_missing() {
+  local missing="" command
+  for command in wine wineserver x86_64-w64-mingw32-g++-posix; do
+    command -v "$command" >/dev/null 2>&1 || missing="$missing $command"
+  done
+  [ -x /usr/lib/wine/wine64 ] || missing="$missing wine64"
+  printf '%s' "$missing"
+}
+if [ "${1:-}" = "--tools" ]; then
+  missing=$(tools_missing)
+  [ -z "$missing" ] && exit 0
+  echo "windows: skipped: not installed:$missing (Debian packages wine, wine64, g++-mingw-w64-x86-64-posix)"
+  exit 1
+fi
+
+windows=${1:?usage: wine_test.sh WINDOWS_BUILD LINUX_BUILD}
+linux=${2:?usage: wine_test.sh WINDOWS_BUILD LINUX_BUILD}
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+windows=$(cd "$windows" 2>/dev/null && pwd) || { echo "windows: FAIL: no folder $1"; exit 1; }
+linux=$(cd "$linux" 2>/dev/null && pwd) || { echo "windows: FAIL: no folder $2"; exit 1; }
+
+missing=$(tools_missing)
+if [ -n "$missing" ]; then
+  echo "windows: skipped: not installed:$missing (Debian packages wine, wine64, g++-mingw-w64-x86-64-posix)"
+  exit 0
+fi
+
+stage=$(ls -d "$windows"/zip/quorvex-*-windows-x86_64 2>/dev/null | head -n 1)
+if [ -z "$stage" ] || [ ! -f "$stage/quorvex-uci.exe" ]; then
+  echo "windows: FAIL: no unpacked zip folder in $windows/zip (make windows)"
+  exit 1
+fi
+if [ ! -x "$linux/tests/quorvex-tests" ]; then
+  echo "windows: FAIL: no $linux/tests/quorvex-tests (make test-release)"
+  exit 1
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/quorvex-wine.XXXXXX") || exit 1
+# A Wine prefix of the build's own, made once (its first start takes seconds);
+# one wine server kept for the whole test, since each program would otherwise
+# start it afresh, and a program started while the last one's server shuts
+# down can lose its connection to it.
+export WINEPREFIX="$windows/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+[ -d "$WINEPREFIX" ] || wine cmd /c exit >/dev/null 2>&1
+wineserver -p >/dev/null 2>&1
+cleanUp() {
+  wineserver -k 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanUp EXIT
+status=0
+fail() {
+  echo "windows: FAIL: $*"
+  status=1
+}
+run() { wine "$stage/$1" "${@:2}" | tr -d '\r'; }
+
+for program in quorvex quorvex-uci quorvex-tools; do
+  expected=$("$linux/$program" --version)
+  answer=$(run "$program.exe" --version)
+  [ "$answer" = "$expected" ] || fail "$program.exe --version says '$answer', not '$expected'"
+done
+[ $status -eq 0 ] || exit 1
+
+# ---- perft: each suite position at the greatest depth of at most a million leaves ----
+positions=0
+while IFS= read -r entry; do
+  fen=${entry%% ;*}
+  depth=0 count=0
+  while read -r d n; do
+    [ "$n" -le 1000000 ] && depth=$d count=$n
+  done < <(echo "$entry" | grep -o ';D[0-9] [0-9]*' | sed 's/;D//')
+  [ $depth -gt 0 ] || continue
+  positions=$((positions + 1))
+  got=$(run quorvex-tools.exe perft "$depth" "$fen" | head -n 1)
+  [ "$got" = "$count" ] || fail "perft $depth of '$fen' counts $got, not $count"
+done < <(grep -v '^#' "$source_dir/tests/data/perftsuite.epd" | grep .)
+echo "windows: perft: $positions positions of the suite"
+
+# ---- the bench signature, and the speed beside the native build's ----
+signature=8875527
+run quorvex-tools.exe bench >"$work/bench-windows"
+nodes=$(sed -n 's/^Total nodes: //p' "$work/bench-windows")
+[ "$nodes" = "$signature" ] || fail "bench under Wine counts $nodes nodes, not $signature"
+"$linux/quorvex-tools" bench >"$work/bench-linux"
+echo "windows: bench $nodes nodes; nodes per second: Wine $(sed -n 's/^Nodes per second: //p' "$work/bench-windows")," \
+  "Linux $(sed -n 's/^Nodes per second: //p' "$work/bench-linux")"
+
+# ---- opening lines saved on Windows: the check of the Linux build, read back ----
+printf 'e2e4 e7e5 g1f3 b8c6 f1b5\tRuy Lopez\nd2d4 d7d5 c2c4\tQueen'"'"'s Gambit\n' >"$work/lines"
+"$linux/quorvex-tools" openings "$work/lines" >"$work/openings-linux"
+sed 's/$/\r/' "$work/lines" >"$work/lines-crlf"
+run quorvex-tools.exe openings <"$work/lines-crlf" >"$work/openings-windows"
+[ "$(wc -l <"$work/openings-linux")" -eq 2 ] && cmp -s "$work/openings-linux" "$work/openings-windows" ||
+  fail "openings reads lines with CR LF ends otherwise than the Linux build reads them"
+
+# ---- the process tests of quorvex-tests ----
+filter='E2eFolder.*:E2eDialogue.*:E2e/Transcript.*:Uci.*:*/Uci*.*:Recorded/GuiReplay.*'
+filter="$filter:Robustness/*:Fuzz/CorpusProgramReplay.*:SearchCommandTest.*:BenchCommandTest.*:EvalToolTest.*"
+if QUORVEX_TEST_RUNNER=$(command -v wine) QUORVEX_TEST_CRLF=1 \
+  QUORVEX_TEST_BIN="$stage/quorvex.exe" QUORVEX_TEST_UCI_BIN="$stage/quorvex-uci.exe" \
+  QUORVEX_TEST_TOOLS_BIN="$stage/quorvex-tools.exe" \
+  "$linux/tests/quorvex-tests" --gtest_filter="$filter" --gtest_brief=1 >"$work/tests.log" 2>&1; then
+  echo "windows: quorvex-tests: $(grep -o '[0-9]* tests\? from [0-9]* test suites\? ran' "$work/tests.log" | head -n 1), all passed"
+else
+  fail "quorvex-tests under Wine:"
+  sed 's/^/    /' "$work/tests.log"
+fi
+
+# ---- a short match in xboard, through polyglot ----
+export PATH="$PATH:/usr/games"
+missing=""
+for program in xboard fairymax polyglot Xvfb; do
+  command -v "$program" >/dev/null 2>&1 || missing="$missing $program"
+done
+if [ -n "$missing" ]; then
+  echo "windows: match skipped: not installed:$missing"
+else
+  printf '#!/bin/sh\nexec wine "%s"\n' "$stage/quorvex-uci.exe" >"$work/quorvex-uci-wine"
+  chmod +x "$work/quorvex-uci-wine"
+  if bash "$source_dir/tools/match.sh" --uci --engine "$work/quorvex-uci-wine" --games 2 --tc 40/10 \
+    --draw-after 80 >"$work/match" 2>"$work/match.err"; then
+    echo "windows: match: $(cat "$work/match")"
+  else
+    fail "the match of quorvex-uci.exe under Wine: $(cat "$work/match")"
+    sed 's/^/    /' "$work/match.err"
+  fi
+fi
+
+[ $status -eq 0 ] && echo "windows: all passed"
+exit $status
