@@ -105,31 +105,46 @@ void takeWord(char* word) {
   std::snprintf(game.moves[game.plies++], STANDARD_MOVE_SIZE, "%s", word);
 }
 
+// Whether c ends the word being read.
+bool endsWord(char c, int comment) {
+  return c == '\0' || isBlank(c) || c == '{' || c == '(' || c == ')' || (comment && c == '}');
+}
+
+// Follows the comments and variations c opens or closes; true when c is a
+// character of a word.
+bool followBrackets(char c, int* comment, int* variation) {
+  if (*comment) {
+    if (c == '}') *comment = 0;
+    return false;
+  }
+  if (c == '{') {
+    *comment = 1;
+    return false;
+  }
+  if (c == '(') {
+    ++*variation;
+    return false;
+  }
+  if (c == ')') {
+    if (*variation > 0) --*variation;
+    return false;
+  }
+  return !isBlank(c);
+}
+
 // The move text of one line; comments and variations may run over lines.
 void readMoveText(const char* line, int* comment, int* variation) {
   char word[STANDARD_MOVE_SIZE];
   int length = 0;
   for (const char* c = line;; ++c) {
-    const int ends =
-        *c == '\0' || isBlank(*c) || *c == '{' || *c == '(' || *c == ')' || (*comment && *c == '}');
-    if (ends && length > 0) {
+    if (endsWord(*c, *comment) && length > 0) {
       word[length] = '\0';
       if (!*comment && !*variation) takeWord(word);
       length = 0;
     }
-    if (*c == '\0') return;
-    if (!*comment && *c == ';') return;
-    if (*comment) {
-      if (*c == '}') *comment = 0;
-    } else if (*c == '{') {
-      *comment = 1;
-    } else if (*c == '(') {
-      ++*variation;
-    } else if (*c == ')') {
-      if (*variation > 0) --*variation;
-    } else if (!isBlank(*c) && length < STANDARD_MOVE_SIZE - 1) {
+    if (*c == '\0' || (!*comment && *c == ';')) return;
+    if (followBrackets(*c, comment, variation) && length < STANDARD_MOVE_SIZE - 1)
       word[length++] = *c;
-    }
   }
 }
 
@@ -333,6 +348,13 @@ int readFile(const char* name) {
   return 1;
 }
 
+// The line without its leading and trailing blanks.
+char* trimmed(char* line) {
+  while (isBlank(*line)) ++line;
+  for (char* end = line + std::strlen(line); end > line && isBlank(end[-1]);) *--end = '\0';
+  return line;
+}
+
 // Splits text into games, a tag line after move text beginning the next,
 // and analyses each; the number of games, or -1 after a fault.
 int analyseGames(int depth) {
@@ -345,9 +367,7 @@ int analyseGames(int depth) {
     char* next = std::strchr(line, '\n');
     if (next != nullptr) *next++ = '\0';
     ++lineNumber;
-    char* start = line;
-    while (isBlank(*start)) ++start;
-    for (char* end = start + std::strlen(start); end > start && isBlank(end[-1]);) *--end = '\0';
+    char* start = trimmed(line);
     const int isTag = *start == '[' && !comment;
     const int isMoves = !isTag && *start != '\0' && *start != '%' && (*start != ';' || comment);
     if ((isTag && (inMoves || games == 0)) || (isMoves && games == 0)) {
