@@ -43,7 +43,7 @@ printf '%s\n' "${sources[@]}" |
   xargs -P "$jobs" -I{} sh -c 'out=$1; source=$2; shift 2
     em++ "$@" -c "$source" -o "$out/$(echo "$source" | tr / _).o"' _ "$objects" {} "${flags[@]}"
 
-exported=_webSetGame,_webMessage,_webPlayMove,_webLegalMoves,_webBoard,_webReportGameEnd,_webThink,_webBench
+exported=_webSetGame,_webMessage,_webPlayMove,_webLegalMoves,_webBoard,_webReportGameEnd,_webThink,_webBench,_webLevels
 em++ -O3 -flto -fwasm-exceptions "$objects"/*.o -o "$objects/engine.js" \
   -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPORT_NAME=createQuorvexEngine -sENVIRONMENT=worker \
   -sFILESYSTEM=0 -sEXPORTED_FUNCTIONS="$exported" -sEXPORTED_RUNTIME_METHODS=ccall

@@ -104,6 +104,7 @@ function startEngine() {
       const data = event.data;
       if (data.type === "ready") {
         clearTimeout(timer);
+        fillLevels(data.levels);
         engine.ready = true;
         resolve(true);
       } else if (data.type === "failed") {
@@ -202,6 +203,26 @@ async function playMove(move) {
   engineTurn();
 }
 
+// The draws of a playing level are seeded once per page, from the clock.
+const levelSeed = Date.now() % 2147483647;
+
+// The level choice, filled from the engine's own list of levels with their
+// measured ratings; the last is full strength, which the page asks for as 0.
+function fillLevels(levels) {
+  const select = $("level");
+  if (!Array.isArray(levels) || select.options.length > 1) return;
+  const chosen = select.value;
+  select.replaceChildren();
+  levels.forEach((level, index) => {
+    const full = index === levels.length - 1;
+    const option = document.createElement("option");
+    option.value = full ? "0" : String(level.elo);
+    option.textContent = `${level.name} (rating about ${level.elo})`;
+    select.append(option);
+  });
+  select.value = chosen;
+}
+
 async function engineTurn() {
   if (!engine.ready || engine.think || gameOver() || !engineToMove()) return;
   const [kind, value] = $("strength").value.split(":");
@@ -211,7 +232,8 @@ async function engineTurn() {
   engine.think = think;
   clearThinking();
   render();
-  const reply = await ask({ type: "think", ...limits });
+  const level = Number($("level").value);
+  const reply = await ask({ type: "think", ...limits, level, seed: levelSeed });
   if (engine.think !== think) return;
   engine.think = null;
   if (reply.type !== "bestmove") return;

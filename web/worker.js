@@ -6,10 +6,16 @@
 // Requests from the page, answered in order, one at a time:
 //   {type: "setGame", fen, moves}   -> "game"   (fen "" is the initial position)
 //   {type: "play", move}            -> "game"
-//   {type: "think", depth, millis}  -> "iteration"..., then "bestmove"
-//                                      (millis above 0 bounds it by time)
+//   {type: "think", depth, millis, level, seed}
+//                                   -> "iteration"..., then "bestmove"
+//                                      (millis above 0 bounds it by time;
+//                                      level, a rating of "ready"'s levels,
+//                                      plays at that level, 0 at full
+//                                      strength; seed seeds its draws)
 //   {type: "bench", depth}          -> "bench"
-// Unasked: "ready" once the engine has started, "failed" if it cannot.
+// Unasked: "ready" once the engine has started, with levels (the playing
+// levels, weakest first, each {name, elo}; the last is full strength), or
+// "failed" if it cannot.
 //
 // "game" carries ok (0 when refused, with message; the previous game then
 // stands), board (placement and side to move), legal (coordinate moves) and
@@ -68,7 +74,18 @@ function iterationCompleted(depth, score, millis, nodes, line) {
     onIteration({ depth, score, millis, nodes, pv: line === "" ? [] : line.split(" ") });
 }
 
-function think(depth, millis) {
+function levels() {
+  return engine
+    .ccall("webLevels", "string", [], [])
+    .split("\n")
+    .filter((line) => line !== "")
+    .map((line) => {
+      const [name, elo] = line.split(" ");
+      return { name, elo: Number(elo) };
+    });
+}
+
+function think(depth, millis, level, seed) {
   let last = null;
   onIteration = (iteration) => {
     last = iteration;
@@ -76,7 +93,12 @@ function think(depth, millis) {
   };
   let move;
   try {
-    move = engine.ccall("webThink", "string", ["number", "number"], [depth, millis]);
+    move = engine.ccall(
+      "webThink",
+      "string",
+      ["number", "number", "number", "number"],
+      [depth, millis, level, seed],
+    );
   } finally {
     onIteration = null;
   }
@@ -101,7 +123,7 @@ function handle(request) {
     case "play":
       return play(String(request.move));
     case "think":
-      return think(request.depth | 0, request.millis | 0);
+      return think(request.depth | 0, request.millis | 0, request.level | 0, request.seed | 0);
     case "bench":
       return bench(request.depth | 0);
     default:
@@ -132,7 +154,7 @@ if (typeof WebAssembly !== "object") {
     (module) => {
       engine = module;
       const ok = engine.ccall("webSetGame", "number", ["string", "string"], ["", ""]);
-      if (ok) postMessage({ type: "ready" });
+      if (ok) postMessage({ type: "ready", levels: levels() });
       else fail("the engine could not set up the initial position");
     },
     (error) =>
