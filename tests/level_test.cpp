@@ -148,12 +148,16 @@ TEST_F(LevelTest, TheSeedChoosesAtTheLowestLevel) {
   EXPECT_GE(played.size(), 2u);
 }
 
-// A queen attacked by a knight is saved at every level, whatever the seed: no
-// margin reaches a queen's worth.
+// A queen attacked by a protected pawn is saved at every level, whatever the
+// seed: no margin reaches a queen's worth. The move played may lose little
+// against the best one, each judged by a search one ply deeper than the
+// lowest level's.
 TEST_F(LevelTest, NoLevelGivesAwayAQueen) {
-  constexpr const char* fen = "r3k2r/ppp2ppp/2n5/3p4/3Q4/2N5/PPP2PPP/R3K2R w KQkq - 0 1";
+  constexpr const char* fen = "4k3/8/3p4/2p5/3Q4/8/PPP5/R3K2R w KQ - 0 1";
+  setUpFen(fen);
+  const int best = alphaBeta(-MATE_SCORE, MATE_SCORE, 3);
   for (int level = 0; level + 1 < LEVEL_COUNT; ++level) {
-    for (std::uint64_t seed = 1; seed <= 12; ++seed) {
+    for (std::uint64_t seed = 1; seed <= 24; ++seed) {
       setUpFen(fen);
       const Move move = levelMove(level, seed);
       ASSERT_TRUE(isLegal(move));
@@ -161,9 +165,9 @@ TEST_F(LevelTest, NoLevelGivesAwayAQueen) {
       ASSERT_EQ(playMove(move), 1);
       // Black's best reply, searched from the position reached as a root.
       searchPly = 0;
-      const int blackGain = alphaBeta(-MATE_SCORE, MATE_SCORE, 2);
-      EXPECT_LT(blackGain, 500) << "level " << level << " seed " << seed << " played "
-                                << formatMove(move);
+      const int played = -alphaBeta(-MATE_SCORE, MATE_SCORE, 2);
+      EXPECT_LT(best - played, 500)
+          << "level " << level << " seed " << seed << " played " << formatMove(move);
     }
   }
 }
