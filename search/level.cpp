@@ -16,9 +16,11 @@
 // measured); a change of a setting needs a new measurement. A depth-bound
 // level keeps a node budget only as a guard: its depth binds long before.
 const PlayingLevel playingLevels[LEVEL_COUNT] = {
-    {"Beginner", 750, 2, 1000000, 70},        {"Casual", 1050, 3, 1000000, 80},
-    {"Club", 1350, 3, 1000000, 30},           {"Strong", 1600, FULL_DEPTH, 200000, 10},
-    {"Full", 1870, FULL_DEPTH, INT64_MAX, 0},
+    {"Beginner", 750, 2, 1000000, 70},         // two plies: misses most threats
+    {"Casual", 1050, 3, 1000000, 80},          // three plies, a wide choice
+    {"Club", 1350, 3, 1000000, 30},            // three plies, a narrow choice
+    {"Strong", 1600, FULL_DEPTH, 100000, 15},  // a tenth of a second's nodes or so
+    {"Full", 1870, FULL_DEPTH, INT64_MAX, 0},  // the full search, untouched
 };
 
 int levelLimited = 0;

@@ -34,12 +34,13 @@ class LevelTest : public EngineTest {
     generateRootMoves();
   }
 
-  // One think at level index with seed, bounded as a clock of a minute would
-  // bound it, from the position set up; the move it plays.
+  // One think at level index with seed from the position set up; the move it
+  // plays. No time limit: the level's own depth or nodes end it, so that the
+  // move does not depend on the machine's speed.
   Move levelMove(int index, std::uint64_t seed) {
     setPlayingLevel(1, playingLevels[index].elo);
     levelSeed = seed;
-    setMoveTime(3000);
+    setMoveTime(NO_TIME_LIMIT);
     nodeLimit = INT64_MAX;
     stopRequested = 0;
     return thinkOfMove(nullptr);
