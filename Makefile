@@ -2,7 +2,8 @@
 #   make run    build the optimised engine and start it
 #   make check  the edit-compile-test loop: the optimised build's unit tests and
 #               transcripts only, in seconds
-#   make test   the whole proof: the layout check, the optimised build (warnings
+#   make test   the whole proof: the format and lint checks (clang-format,
+#               prettier, ESLint, clang-tidy), the optimised build (warnings
 #               as errors, deep perft and script tests included), the sanitizer
 #               build, the UCI tests under ThreadSanitizer, and the fuzzers
 #   make install   install the optimised build under PREFIX (default /usr/local),
@@ -16,38 +17,47 @@ TSAN_BUILD ?= build-tsan
 WEB_BUILD ?= build-web
 PREFIX ?= /usr/local
 DESTDIR ?=
+# The builds are described in CMakePresets.json; the tests' release build adds
+# warnings as errors and insists on GoogleTest.
+TEST_OPTIONS = -DQUORVEX_WERROR=ON -DQUORVEX_REQUIRE_GTEST=ON
 
-.PHONY: all build run check test format-check test-release test-sanitize test-tsan fuzz install package web clean
+.PHONY: all build run check test format-check tidy test-release test-sanitize test-tsan fuzz install package web clean
 
 all: build
 
 build:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --preset release -B $(BUILD) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 run:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --preset release -B $(BUILD) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS) --target quorvex
 	./$(BUILD)/quorvex
 
 check:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DQUORVEX_WERROR=ON -DQUORVEX_REQUIRE_GTEST=ON >/dev/null
+	cmake --preset release -B $(BUILD) $(TEST_OPTIONS) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L unit
 
-test: format-check test-release test-sanitize test-tsan fuzz
+test: format-check tidy test-release test-sanitize test-tsan fuzz
 
+# clang-format 14 on the C++, prettier and ESLint on the JavaScript.
 format-check:
 	@tools/format_check.sh
 
+# clang-tidy 14 with .clang-tidy, on the release build's compilation database.
+tidy:
+	cmake --preset release -B $(BUILD) $(TEST_OPTIONS) >/dev/null
+	@JOBS=$(JOBS) tools/tidy.sh $(BUILD)
+
 test-release:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DQUORVEX_WERROR=ON -DQUORVEX_REQUIRE_GTEST=ON >/dev/null
+	cmake --preset release -B $(BUILD) $(TEST_OPTIONS) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The deep perft counts take minutes even optimised; they run in the release pass only.
 test-sanitize:
-	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUORVEX_SANITIZE=ON -DQUORVEX_WERROR=ON -DQUORVEX_REQUIRE_GTEST=ON >/dev/null
+	cmake --preset sanitize -B $(SANITIZE_BUILD) >/dev/null
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS) -LE 'deep|script'
 
@@ -55,7 +65,7 @@ test-sanitize:
 # tests and the replayed interface conversations, run under ThreadSanitizer,
 # which instruments the program they start.
 test-tsan:
-	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUORVEX_TSAN=ON -DQUORVEX_NO_PIE=OFF -DQUORVEX_WERROR=ON -DQUORVEX_REQUIRE_GTEST=ON >/dev/null
+	cmake --preset tsan -B $(TSAN_BUILD) >/dev/null
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target quorvex-uci quorvex-tests
 	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) -L unit -R 'Uci|GuiReplay'
 
@@ -73,4 +83,4 @@ web:
 	JOBS=$(JOBS) bash web/build.sh $(WEB_BUILD)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TSAN_BUILD) build-fuzz $(WEB_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TSAN_BUILD) build-fuzz build-wasm $(WEB_BUILD)

@@ -20,30 +20,38 @@ struct StepTable {
 constexpr int sign(int v) { return (v > 0) - (v < 0); }
 constexpr int absolute(int v) { return v < 0 ? -v : v; }
 
+// The mailbox step of a row step and a column step.
+constexpr signed char mailboxStep(int rowStep, int columnStep) {
+  return static_cast<signed char>(10 * rowStep + columnStep);
+}
+
+// The entries of one attacker square and one target square, for both sides.
+constexpr void fillSteps(StepTable& table, int from, int to) {
+  const int dr = (to >> 3) - (from >> 3);
+  const int dc = (to & 7) - (from & 7);
+  const int ar = absolute(dr);
+  const int ac = absolute(dc);
+  const signed char leap = mailboxStep(dr, dc);
+  const signed char ray = mailboxStep(sign(dr), sign(dc));
+  const bool diagonal = ar == ac;
+  const bool straight = dr == 0 || dc == 0;
+  for (int side = WHITE; side <= BLACK; ++side) {
+    auto& entry = table.step[side][to][from];
+    // White pawns attack toward row 0, black pawns toward row 7.
+    if (ac == 1 && dr == (side == WHITE ? -1 : 1)) entry[PAWN] = leap;
+    if ((ar == 1 && ac == 2) || (ar == 2 && ac == 1)) entry[KNIGHT] = leap;
+    if (ar <= 1 && ac <= 1) entry[KING] = leap;
+    if (diagonal) entry[BISHOP] = ray;
+    if (straight) entry[ROOK] = ray;
+    if (diagonal || straight) entry[QUEEN] = ray;
+  }
+}
+
 constexpr StepTable makeStepTable() {
   StepTable table{};
-  for (int from = 0; from < 64; ++from) {
-    for (int to = 0; to < 64; ++to) {
-      if (from == to) continue;
-      const int dr = (to >> 3) - (from >> 3);
-      const int dc = (to & 7) - (from & 7);
-      const int ar = absolute(dr);
-      const int ac = absolute(dc);
-      const auto step = [](int rowStep, int columnStep) {
-        return static_cast<signed char>(10 * rowStep + columnStep);
-      };
-      for (int side = WHITE; side <= BLACK; ++side) {
-        auto& entry = table.step[side][to];
-        // White pawns attack toward row 0, black pawns toward row 7.
-        if (ac == 1 && dr == (side == WHITE ? -1 : 1)) entry[from][PAWN] = step(dr, dc);
-        if ((ar == 1 && ac == 2) || (ar == 2 && ac == 1)) entry[from][KNIGHT] = step(dr, dc);
-        if (ar <= 1 && ac <= 1) entry[from][KING] = step(dr, dc);
-        if (ar == ac) entry[from][BISHOP] = step(sign(dr), sign(dc));
-        if (dr == 0 || dc == 0) entry[from][ROOK] = step(sign(dr), sign(dc));
-        if (ar == ac || dr == 0 || dc == 0) entry[from][QUEEN] = step(sign(dr), sign(dc));
-      }
-    }
-  }
+  for (int from = 0; from < 64; ++from)
+    for (int to = 0; to < 64; ++to)
+      if (from != to) fillSteps(table, from, to);
   return table;
 }
 
@@ -72,7 +80,8 @@ int isSquareAttacked(int square, int bySide) {
   for (int i = 0; i < 64; ++i) {
     if (squareColor[i] != bySide) continue;
     const int piece = squarePiece[i];
-    const int step = reach[i][piece];
+    // The steps are signed on purpose: they point both ways along the board.
+    const int step = reach[i][piece];  // NOLINT(bugprone-signed-char-misuse)
     if (step != 0 && (pieceSlides[piece] == 0 || rayReaches(i, square, step))) return 1;
   }
   return 0;

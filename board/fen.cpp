@@ -37,8 +37,23 @@ const char* nextField(const char* text, std::string_view& field) {
   return text;
 }
 
-int readPlacement(std::string_view field, FenPosition& pos, char* message, int size) {
+// One piece letter of a placement, put on the square at row and column;
+// 0 with the reason when the letter names no piece or the rank is full.
+int placePiece(char ch, int row, int column, FenPosition& pos, char* message, int size) {
   static constexpr char letters[] = "pnbrqk";
+  const char lower = static_cast<char>(ch | 0x20);
+  const char* found = std::strchr(letters, lower);
+  if (found == nullptr) return fail(message, size, "placement: unknown piece letter");
+  if (column > 7) return fail(message, size, "placement: a rank holds more than 8 squares");
+  const int sq = row * 8 + column;
+  pos.piece[sq] = static_cast<int>(found - letters);
+  pos.color[sq] = (ch == lower) ? BLACK : WHITE;
+  return 1;
+}
+
+// The ranks of a placement, rank 8 first, into pos: 0 with the reason when
+// they are not 8 ranks of 8 squares or hold a letter that is no piece.
+int readRanks(std::string_view field, FenPosition& pos, char* message, int size) {
   for (int sq = 0; sq < 64; ++sq) pos.color[sq] = pos.piece[sq] = EMPTY;
   int row = 0;
   int column = 0;
@@ -51,26 +66,65 @@ int readPlacement(std::string_view field, FenPosition& pos, char* message, int s
       column += ch - '0';
       if (column > 8) return fail(message, size, "placement: a rank holds more than 8 squares");
     } else {
-      const char lower = static_cast<char>(ch | 0x20);
-      const char* found = std::strchr(letters, lower);
-      if (found == nullptr) return fail(message, size, "placement: unknown piece letter");
-      if (column > 7) return fail(message, size, "placement: a rank holds more than 8 squares");
-      const int sq = row * 8 + column;
-      pos.piece[sq] = static_cast<int>(found - letters);
-      pos.color[sq] = (ch == lower) ? BLACK : WHITE;
+      if (!placePiece(ch, row, column, pos, message, size)) return 0;
       ++column;
     }
   }
   if (row != 7 || column != 8) return fail(message, size, "placement: not 8 ranks of 8 squares");
+  return 1;
+}
 
+// What every placement must keep: one king a side, and no pawn on the first
+// or the last rank.
+int checkKingsAndPawns(const FenPosition& pos, char* message, int size) {
   int kings[2] = {0, 0};
   for (int sq = 0; sq < 64; ++sq) {
     if (pos.piece[sq] == KING) ++kings[pos.color[sq]];
-    if (pos.piece[sq] == PAWN && (sq < 8 || sq >= 56))
+    if (pos.piece[sq] == PAWN && (sq < A7 || sq >= A1))
       return fail(message, size, "placement: a pawn on the first or last rank");
   }
   if (kings[WHITE] != 1 || kings[BLACK] != 1)
     return fail(message, size, "placement: each side needs exactly one king");
+  return 1;
+}
+
+int readPlacement(std::string_view field, FenPosition& pos, char* message, int size) {
+  return readRanks(field, pos, message, size) && checkKingsAndPawns(pos, message, size);
+}
+
+// Material no game can reach: more than 16 pieces or 8 pawns a side, or more
+// pieces beyond the initial set than promotions of the missing pawns explain.
+// Besides being impossible, such a position could have more moves than any
+// buffer sized for the legal maximum holds.
+int checkMaterial(const FenPosition& pos, char* message, int size) {
+  static constexpr int initialCount[6] = {8, 2, 2, 2, 1, 1};
+  for (int side = WHITE; side <= BLACK; ++side) {
+    int count[6] = {0, 0, 0, 0, 0, 0};
+    for (int sq = 0; sq < 64; ++sq)
+      if (pos.color[sq] == side) ++count[pos.piece[sq]];
+    int pieces = 0;
+    int promoted = 0;
+    for (int piece = PAWN; piece <= KING; ++piece) {
+      pieces += count[piece];
+      if (piece != PAWN && count[piece] > initialCount[piece])
+        promoted += count[piece] - initialCount[piece];
+    }
+    const char* name = side == WHITE ? "White" : "Black";
+    char text[96];
+    if (pieces > 16) {
+      std::snprintf(text, sizeof text, "placement: %s has more than 16 pieces", name);
+      return fail(message, size, text);
+    }
+    if (count[PAWN] > 8) {
+      std::snprintf(text, sizeof text, "placement: %s has more than 8 pawns", name);
+      return fail(message, size, text);
+    }
+    if (promoted > 8 - count[PAWN]) {
+      std::snprintf(text, sizeof text,
+                    "placement: %s has more promoted pieces than its missing pawns allow", name);
+      return fail(message, size, text);
+    }
+  }
   return 1;
 }
 
@@ -138,6 +192,7 @@ int setPositionFromFen(const char* fen, char* message, int messageSize) {
 
   FenPosition pos;
   if (!readPlacement(fields[0], pos, message, messageSize)) return 0;
+  if (!checkMaterial(pos, message, messageSize)) return 0;
   if (fields[1] == "w")
     pos.side = WHITE;
   else if (fields[1] == "b")
@@ -148,9 +203,11 @@ int setPositionFromFen(const char* fen, char* message, int messageSize) {
   if (!readEnPassant(fields[3], pos, message, messageSize)) return 0;
   if (!readCount(fields[4], 0, &pos.halfmoves))
     return fail(message, messageSize, "halfmove clock: not a number from 0 to 9999");
+  // A fullmove number of 0, which common tools write, reads as 1; the number
+  // is checked but not kept.
   int fullmoves = 0;
-  if (!readCount(fields[5], 1, &fullmoves))
-    return fail(message, messageSize, "fullmove number: not a number from 1 to 9999");
+  if (!readCount(fields[5], 0, &fullmoves))
+    return fail(message, messageSize, "fullmove number: not a number from 0 to 9999");
 
   // The check test reads the engine's board, so try the new one and put the
   // old one back when the side not to move turns out to be in check.

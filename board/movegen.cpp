@@ -44,8 +44,13 @@ inline void addPromotions(int& end, int from, int to, int flags) {
 
 // The one scoring rule of the generators: a pawn move onto Side's last row
 // becomes four promotions; any other move is scored by what stands on its
-// target, so that en passant and castling, whose targets are empty, take the
-// history count like every quiet move.
+// target. En passant's target is empty, so it takes the history count like a
+// quiet move. Castling is listed from the rights alone, before anything
+// checks the squares between, so it is scored the same way: as a quiet move
+// when the king's target is empty, and as a capture of whatever stands there
+// when it is not (in the start position, the king taking its own knight on
+// g1). The order this gives is part of the fixed search: playMove refuses
+// such a castling, and the score only places it in the list.
 template <int Side>
 inline void addMove(int& end, int from, int to, int flags) {
   if ((flags & MOVE_PAWN) && relativeRow<Side>(to) == 7) {

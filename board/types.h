@@ -20,11 +20,18 @@ inline constexpr int KING = 5;
 inline constexpr int EMPTY = 6;
 
 // Squares are numbered as the board arrays hold them: a8 is 0, h8 is 7, a1 is
-// 56 and h1 is 63, rank 8 first. The back ranks, where castling happens, are
-// named.
+// 56 and h1 is 63, rank 8 first.
 // clang-format off
-inline constexpr int A8 = 0,  B8 = 1,  C8 = 2,  D8 = 3,  E8 = 4,  F8 = 5,  G8 = 6,  H8 = 7;
-inline constexpr int A1 = 56, B1 = 57, C1 = 58, D1 = 59, E1 = 60, F1 = 61, G1 = 62, H1 = 63;
+enum Square : int {
+  A8, B8, C8, D8, E8, F8, G8, H8,
+  A7, B7, C7, D7, E7, F7, G7, H7,
+  A6, B6, C6, D6, E6, F6, G6, H6,
+  A5, B5, C5, D5, E5, F5, G5, H5,
+  A4, B4, C4, D4, E4, F4, G4, H4,
+  A3, B3, C3, D3, E3, F3, G3, H3,
+  A2, B2, C2, D2, E2, F2, G2, H2,
+  A1, B1, C1, D1, E1, F1, G1, H1,
+};
 // clang-format on
 
 // The castling rights, one bit each in castleRights.

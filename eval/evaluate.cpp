@@ -1,5 +1,7 @@
 #include "eval/evaluate.h"
 
+#include <algorithm>
+
 #include "board/position.h"
 
 namespace {
@@ -109,24 +111,80 @@ constexpr int tableSquare(int square) {
   return Side == WHITE ? square : mirrorSquare[square];
 }
 
-// Scratch state of one call, rebuilt by the first pass.
-int pieceMaterial[2];
+// Scratch state of one call, rebuilt by the first pass: each side's knights,
+// bishops, rooks and queens in centipawns, which the opponent's king terms
+// read.
+int nonPawnMaterial[2];
 
 // Row of each side's least advanced pawn per file, padded by one file on each
 // side so that a- and h-pawns look at a neighbour that never holds a pawn. A
-// file without a pawn of the side holds the row that reads as 0 for it.
-int rearPawnRow[2][10];
+// file without a pawn of the side holds the row that reads as 0 for it. No
+// pawn ever stands on the two padding files, so they keep these values for
+// good and only the eight real files are reset for each call.
+int rearPawnRow[2][10] = {
+    {frontRow<WHITE>(0), 0, 0, 0, 0, 0, 0, 0, 0, frontRow<WHITE>(0)},
+    {frontRow<BLACK>(0), 0, 0, 0, 0, 0, 0, 0, 0, frontRow<BLACK>(0)},
+};
 
 // A rook wants a file free of its own pawns, more so when the enemy's are gone
 // too, and the rank where the enemy pawns start.
+constexpr int ROOK_HALF_OPEN_FILE = 20;
+constexpr int ROOK_OPEN_FILE = 30;
+constexpr int ROOK_ON_ENEMY_PAWN_RANK = 40;
+
 template <int Side>
 int scoreRook(int square) {
   const int file = (square & 7) + 1;
   int value = 0;
   if (frontRow<Side>(rearPawnRow[Side][file]) == 0)
-    value += frontRow<Side>(rearPawnRow[Side ^ 1][file]) == 7 ? 30 : 20;
-  if (frontRow<Side>(square >> 3) == 1) value += 40;
+    value +=
+        frontRow<Side>(rearPawnRow[Side ^ 1][file]) == 7 ? ROOK_OPEN_FILE : ROOK_HALF_OPEN_FILE;
+  if (frontRow<Side>(square >> 3) == 1) value += ROOK_ON_ENEMY_PAWN_RANK;
   return value;
+}
+
+// The pawn-structure weights: penalties for a doubled, an isolated and a
+// backward pawn, and a passed pawn's gain for each row it has advanced.
+constexpr int DOUBLED_PAWN_PENALTY = 10;
+constexpr int ISOLATED_PAWN_PENALTY = 20;
+constexpr int BACKWARD_PAWN_PENALTY = 8;
+constexpr int PASSED_PAWN_PER_ROW = 20;
+
+// The pawn terms, one predicate each. own and enemy are the rear-pawn rows of
+// Side's and the enemy's pawns (see rearPawnRow), read through seen, which
+// turns a row into Side's view: 0 is the row Side's pawns walk toward, and a
+// file without a pawn of its side reads 0 for Side's own pawns and 7 for the
+// enemy's. row is the pawn's own row seen the same way, file its padded file.
+template <int Side>
+constexpr int seen(int rear) {
+  return frontRow<Side>(rear);
+}
+
+// A pawn with a pawn of its own side behind it on its file.
+template <int Side>
+bool isDoubledPawn(const int* own, int file, int row) {
+  return seen<Side>(own[file]) > row;
+}
+
+// A pawn with no pawn of its own side on either neighbouring file.
+template <int Side>
+bool isIsolatedPawn(const int* own, int file) {
+  return seen<Side>(own[file - 1]) == 0 && seen<Side>(own[file + 1]) == 0;
+}
+
+// A pawn behind every pawn of its own side on the neighbouring files, which
+// cannot come to its aid. Every isolated pawn is backward too; it is scored
+// as isolated only.
+template <int Side>
+bool isBackwardPawn(const int* own, int file, int row) {
+  return seen<Side>(own[file - 1]) < row && seen<Side>(own[file + 1]) < row;
+}
+
+// A pawn that no enemy pawn ahead of it, on its file or beside it, can stop.
+template <int Side>
+bool isPassedPawn(const int* enemy, int file, int row) {
+  return seen<Side>(enemy[file - 1]) >= row && seen<Side>(enemy[file]) >= row &&
+         seen<Side>(enemy[file + 1]) >= row;
 }
 
 // Doubled, isolated or backward pawns are weaknesses; a passed pawn gains as it
@@ -137,15 +195,13 @@ int pawnStructure(int square) {
   const int file = (square & 7) + 1;
   const int* own = rearPawnRow[Side];
   const int* enemy = rearPawnRow[Side ^ 1];
-  const auto seen = [](int rear) { return frontRow<Side>(rear); };
   int value = 0;
-  if (seen(own[file]) > row) value -= 10;
-  if (seen(own[file - 1]) == 0 && seen(own[file + 1]) == 0)
-    value -= 20;
-  else if (seen(own[file - 1]) < row && seen(own[file + 1]) < row)
-    value -= 8;
-  if (seen(enemy[file - 1]) >= row && seen(enemy[file]) >= row && seen(enemy[file + 1]) >= row)
-    value += (7 - row) * 20;
+  if (isDoubledPawn<Side>(own, file, row)) value -= DOUBLED_PAWN_PENALTY;
+  if (isIsolatedPawn<Side>(own, file))
+    value -= ISOLATED_PAWN_PENALTY;
+  else if (isBackwardPawn<Side>(own, file, row))
+    value -= BACKWARD_PAWN_PENALTY;
+  if (isPassedPawn<Side>(enemy, file, row)) value += (7 - row) * PASSED_PAWN_PER_ROW;
   return value;
 }
 
@@ -177,7 +233,7 @@ template <int Side>
           frontRow<Side>(rearPawnRow[Side ^ 1][file]) == 7)
         value -= 10;
   }
-  return value * pieceMaterial[Side ^ 1] / KING_SHELTER_SCALE;
+  return value * nonPawnMaterial[Side ^ 1] / KING_SHELTER_SCALE;
 }
 
 // What the first pass gathers about one side: its material and table terms,
@@ -238,7 +294,7 @@ int sideTotal(const SideTally& tally) {
   int total = tally.pawnCount * pieceValue[PAWN] + tally.pieceMaterial + tally.tableTerms;
   for (int i = 0; i < tally.pawnCount; ++i) total += pawnStructure<Side>(tally.pawns[i]);
   for (int i = 0; i < tally.rookCount; ++i) total += scoreRook<Side>(tally.rooks[i]);
-  const int sheltered = pieceMaterial[Side ^ 1] > KING_ENDGAME_MATERIAL;
+  const bool sheltered = nonPawnMaterial[Side ^ 1] > KING_ENDGAME_MATERIAL;
   for (int i = 0; i < tally.kingCount; ++i) {
     const int square = tally.kings[i];
     total +=
@@ -254,7 +310,7 @@ int sideTotal(const SideTally& tally) {
 // piece whose term depends on it.
 int evaluatePosition() {
   // 1. Every file starts without pawns: row 0 for White, 7 for Black.
-  for (int file = 0; file < 10; ++file) {
+  for (int file = 1; file <= 8; ++file) {
     rearPawnRow[WHITE][file] = frontRow<WHITE>(0);
     rearPawnRow[BLACK][file] = frontRow<BLACK>(0);
   }
@@ -273,11 +329,17 @@ int evaluatePosition() {
     else
       tallyPiece<BLACK>(black, square, squarePiece[square]);
   }
-  pieceMaterial[WHITE] = white.pieceMaterial;
-  pieceMaterial[BLACK] = black.pieceMaterial;
+  nonPawnMaterial[WHITE] = white.pieceMaterial;
+  nonPawnMaterial[BLACK] = black.pieceMaterial;
 
   // 3. The second pass, then the difference from the side to move's view.
   const int whiteTotal = sideTotal<WHITE>(white);
   const int blackTotal = sideTotal<BLACK>(black);
-  return sideToMove == WHITE ? whiteTotal - blackTotal : blackTotal - whiteTotal;
+  const int score = sideToMove == WHITE ? whiteTotal - blackTotal : blackTotal - whiteTotal;
+
+  // 4. Bounded well inside the mate range, which a lead of nine queens would
+  // otherwise reach: the search would read it as a mate.
+  // One unsigned comparison tells a score in range, the common case.
+  if (static_cast<unsigned>(score + STATIC_SCORE_LIMIT) <= 2u * STATIC_SCORE_LIMIT) return score;
+  return score > 0 ? STATIC_SCORE_LIMIT : -STATIC_SCORE_LIMIT;
 }

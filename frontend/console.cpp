@@ -25,6 +25,7 @@
 #include "frontend/gameend.h"
 #include "frontend/input.h"
 #include "frontend/notation.h"
+#include "frontend/output.h"
 #include "frontend/xboard.h"
 #include "search/driver.h"
 #include "search/limits.h"
@@ -43,7 +44,7 @@ void printTableLine(const IterationReport& report) {
   std::printf("%3d  %9" PRId64 "  %5d ", report.depth, report.nodes, report.score);
   for (int j = 0; j < report.lineLength; ++j) std::printf(" %s", formatMove(report.line[j]));
   std::fputs("\n", stdout);
-  std::fflush(stdout);
+  flushOutput();
 }
 
 void printBanner() {

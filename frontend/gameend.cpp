@@ -11,35 +11,51 @@ namespace {
 
 // The root list is pseudo-legal, so a legal move is one that playMove accepts;
 // the first one found is taken back at once.
-int hasLegalMove() {
+bool hasLegalMove() {
   for (int i = 0; i < plyMoveStart[1]; ++i) {
     if (playMove(moveStack[i].move)) {
       undoMove();
-      return 1;
+      return true;
     }
   }
-  return 0;
+  return false;
 }
 
 }  // namespace
 
-// Prints the result line of a finished or drawn game. Mate and stalemate come
-// first, since a side without a move has no draw to claim; the repetition line
-// stands for exactly the fourth occurrence of a position.
-void reportGameEnd() {
+// Mate and stalemate come first, since a side without a move has no draw to
+// claim; the repetition line stands for exactly the fourth occurrence of a
+// position.
+GameEnd findGameEnd() {
   if (!hasLegalMove()) {
-    if (!isInCheck(sideToMove)) {
-      std::fputs("1/2-1/2 {Stalemate}\n", stdout);
-    } else if (sideToMove == WHITE) {
-      std::fputs("0-1 {Black mates}\n", stdout);
-    } else {
-      std::fputs("1-0 {White mates}\n", stdout);
-    }
-    return;
+    if (!isInCheck(sideToMove)) return GameEnd::STALEMATE;
+    return sideToMove == WHITE ? GameEnd::BLACK_MATES : GameEnd::WHITE_MATES;
   }
-  if (countRepetitions() == 3) {
-    std::fputs("1/2-1/2 {Draw by repetition}\n", stdout);
-  } else if (fiftyCount >= FIFTY_MOVE_PLIES) {
-    std::fputs("1/2-1/2 {Draw by fifty move rule}\n", stdout);
+  if (countRepetitions() == 3) return GameEnd::REPETITION;
+  if (fiftyCount >= FIFTY_MOVE_PLIES) return GameEnd::FIFTY_MOVES;
+  return GameEnd::NONE;
+}
+
+const char* gameEndLine(GameEnd end) {
+  switch (end) {
+    case GameEnd::WHITE_MATES:
+      return "1-0 {White mates}";
+    case GameEnd::BLACK_MATES:
+      return "0-1 {Black mates}";
+    case GameEnd::STALEMATE:
+      return "1/2-1/2 {Stalemate}";
+    case GameEnd::REPETITION:
+      return "1/2-1/2 {Draw by repetition}";
+    case GameEnd::FIFTY_MOVES:
+      return "1/2-1/2 {Draw by fifty move rule}";
+    case GameEnd::NONE:
+      break;
   }
+  return "";
+}
+
+GameEnd reportGameEnd() {
+  const GameEnd end = findGameEnd();
+  if (end != GameEnd::NONE) std::printf("%s\n", gameEndLine(end));
+  return end;
 }

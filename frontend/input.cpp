@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "frontend/output.h"
+
 namespace {
 
 constexpr std::int64_t INT32_LOW = -2147483647LL - 1;
@@ -11,11 +13,11 @@ constexpr std::int64_t INT32_HIGH = 2147483647LL;
 
 // The white space of scanf and isspace in the C locale, which the program
 // never leaves.
-int isBlank(int c) {
+bool isBlank(int c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-int isDigit(int c) { return c >= '0' && c <= '9'; }
+bool isDigit(int c) { return c >= '0' && c <= '9'; }
 
 int clampToInt32(std::int64_t value) {
   if (value < INT32_LOW) return static_cast<int>(INT32_LOW);
@@ -65,7 +67,7 @@ int parseInteger(const char* text, int* value) {
 }  // namespace
 
 int readToken(char* buffer, int size) {
-  std::fflush(stdout);
+  flushOutput();
   int c = skipBlanks();
   if (c == EOF) return 0;
   int length = 0;
@@ -79,7 +81,7 @@ int readToken(char* buffer, int size) {
 }
 
 int readInteger(int* value) {
-  std::fflush(stdout);
+  flushOutput();
   int c = skipBlanks();
   int negative = 0;
   if (c == '+' || c == '-') {
@@ -98,7 +100,7 @@ int readInteger(int* value) {
 }
 
 int readLine(char* buffer, int size) {
-  std::fflush(stdout);
+  flushOutput();
   return std::fgets(buffer, size, stdin) != nullptr;
 }
 

@@ -1,7 +1,8 @@
-// The UCI loop. Input is read a line at a time by a second thread, so that
-// "stop", "quit" and "isready" are heard while the engine thinks; every other
-// line is handed to the main thread, which alone touches the engine. A line's
-// first word is compared, whole and case-sensitively:
+// The UCI loop: the commands and their replies. Input is read a line at a
+// time by a second thread (frontend/uci_input.cpp), so that "stop", "quit"
+// and "isready" are heard while the engine thinks; every other line is handed
+// to the main thread, which alone touches the engine. A line's first word is
+// compared, whole and case-sensitively:
 //
 //   uci          "id name Quorvex", "id author the Quorvex developers", the
 //                "option" lines, "uciok"
@@ -10,8 +11,9 @@
 //   position startpos [moves M ...]
 //   position fen FEN [moves M ...]
 //                the position, then the moves in coordinates with lowercase
-//                promotion letters; a refused FEN or a refused move keeps
-//                the previous position whole. A game of any length is taken:
+//                promotion letters. A refused FEN or a refused move leaves no
+//                position: until a good "position" or "ucinewgame" comes,
+//                "go" says why and answers "bestmove 0000". A game of any length is taken:
 //                the record keeps only what can still repeat, and says so
 //                when even that is too long for it
 //   go ...       one think: an "info depth ..." line per completed iteration,
@@ -32,28 +34,28 @@
 //                UCI_LimitStrength (true/false), UCI_Elo and Seed
 //                (frontend/uci_options.h); anything else gets an info string
 //   debug, register, ponderhit and anything else
-//                "info string ..." saying what was not understood
+//                "info string ..." saying what was not understood; a line
+//                says each fault once
 //
 // The end of input ends the program once the current think is over; it ends a
 // "go infinite" at once. A line that names nothing is skipped; a line longer
-// than MAX_LINE_BYTES is refused whole with one "info string". A word echoed
-// back shows only printable text, cut at MAX_ECHO_BYTES.
+// than MAX_LINE_BYTES is refused whole with one "info string". Lines waiting
+// to be carried out hold a bounded number of bytes; beyond that they are
+// dropped, with one "info string". A word echoed back shows only printable
+// text, cut at MAX_ECHO_BYTES. A write to standard output that fails ends the
+// program at once: nobody is listening any more.
 #include "frontend/uci.h"
 
 #include <algorithm>
 #include <charconv>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <deque>
-#include <iostream>
 #include <iterator>
 #include <limits>
-#include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "board/fen.h"
@@ -62,6 +64,7 @@
 #include "frontend/engine_turn.h"
 #include "frontend/notation.h"
 #include "frontend/uci_info.h"
+#include "frontend/uci_input.h"
 #include "frontend/uci_options.h"
 #include "frontend/uci_time.h"
 #include "search/driver.h"
@@ -72,46 +75,6 @@ namespace {
 // "go infinite" ends by "stop" alone; this limit is over 24 days.
 constexpr int INFINITE_TIME = std::numeric_limits<int>::max();
 constexpr std::int64_t NO_NODE_LIMIT = std::numeric_limits<std::int64_t>::max();
-
-// A line longer than this is refused whole, and nothing of it is kept: the
-// longest game the rules allow, every move listed, fits several times over.
-constexpr std::size_t MAX_LINE_BYTES = 1 << 20;
-// Of a word that is echoed back, at most this many bytes are shown.
-constexpr std::size_t MAX_ECHO_BYTES = 64;
-
-// What the reader learnt of a line; the main thread acts on the rest.
-constexpr int LINE_END = -1;  // the input has ended
-constexpr int LINE_COMMAND = 0;
-constexpr int LINE_STOP = 1;      // "stop"
-constexpr int LINE_READY = 2;     // "isready"
-constexpr int LINE_TOO_LONG = 3;  // refused; its text is not kept
-
-struct PendingLine {
-  std::string text;
-  std::uint64_t number;  // counts the lines read, from 1
-  int kind;
-};
-
-// What the input thread and the main thread share, all guarded by inputLock.
-// stopRequested (search/limits.h) is set under the same lock, so that the main
-// thread, clearing it as a think begins, can see every stop already queued.
-// The counts let a think begin without looking through the queue, so that
-// each line costs the same however many wait behind it.
-std::mutex inputLock;
-std::condition_variable inputArrived;
-std::deque<PendingLine> pendingLines;
-std::uint64_t linesRead = 0;
-std::uint64_t readyAnsweredThrough = 0;  // queued "isready" up to this line were answered
-int queuedStops = 0;                     // "stop" lines in the queue
-int queuedReadies = 0;                   // "isready" lines in the queue not answered yet
-int quitRead = 0;                        // "quit" came: no "go" queued before it is begun
-int inputEnded = 0;                      // standard input has reached its end
-int thinkRunning = 0;                    // a think is on, so the input thread answers "isready"
-int thinkIsInfinite = 0;  // the think waits for "stop"; the end of input stops it too
-
-// The reader's line, read into a fixed buffer so that no line can take more
-// memory than the bound; one byte more tells a line at the bound from a longer one.
-char lineBuffer[MAX_LINE_BYTES + 2];
 
 using Words = std::vector<std::string_view>;
 
@@ -125,28 +88,6 @@ Words splitWords(std::string_view line) {
     words.push_back(line.substr(at, end - at));
     at = end;
   }
-}
-
-std::string_view firstWord(std::string_view line) {
-  const std::size_t at = line.find_first_not_of(" \t");
-  if (at == std::string_view::npos) return std::string_view();
-  return line.substr(at, std::min(line.find_first_of(" \t", at), line.size()) - at);
-}
-
-// Every line the interface waits for is flushed at once; each goes out whole
-// in one call, so that lines of the two threads never interleave and a NUL in
-// an echoed word cannot cut one short.
-void sendLine(std::string_view text) {
-  std::string line(text);
-  line += '\n';
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  std::fflush(stdout);
-}
-
-void sendInfo(std::string_view text) {
-  std::string line("info string ");
-  line += text;
-  sendLine(line);
 }
 
 // A word of the input as it may be shown: printable ASCII as it is, every
@@ -167,108 +108,6 @@ std::string echoed(std::string_view word) {
   }
   if (word.size() > MAX_ECHO_BYTES) text += "...";
   return text;
-}
-
-// Reads one line into lineBuffer, without its newline; *length is its
-// length. Returns LINE_END at the end of input, LINE_TOO_LONG for a line past the
-// bound, whose rest is read and dropped, and LINE_COMMAND otherwise.
-int readLineBounded(std::size_t* length) {
-  std::cin.getline(lineBuffer, sizeof lineBuffer);
-  const std::streamsize count = std::cin.gcount();
-  if (std::cin.bad() || (std::cin.eof() && count == 0)) return LINE_END;
-  if (std::cin.fail() && !std::cin.eof()) {
-    std::cin.clear();
-    std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
-    return LINE_TOO_LONG;
-  }
-  // gcount counts the newline, which is not stored; a last line without one
-  // ends the input instead.
-  *length = static_cast<std::size_t>(count) - (std::cin.eof() ? 0 : 1);
-  if (*length > MAX_LINE_BYTES) return LINE_TOO_LONG;
-  return LINE_COMMAND;
-}
-
-// The input thread: reads until "quit" or the end of input. Only "stop" and
-// "quit" reach into a running think, through stopRequested.
-void readInput() {
-  for (;;) {
-    std::size_t length = 0;
-    int kind = readLineBounded(&length);
-    if (kind == LINE_END) break;
-    std::string_view line(lineBuffer, kind == LINE_TOO_LONG ? 0 : length);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    const std::string_view word = firstWord(line);
-    std::lock_guard<std::mutex> guard(inputLock);
-    if (word == "quit") {
-      quitRead = 1;
-      stopRequested.store(1);
-      inputArrived.notify_one();
-      return;
-    }
-    if (word == "isready") {
-      if (thinkRunning) {
-        sendLine("readyok");
-        continue;
-      }
-      kind = LINE_READY;
-      ++queuedReadies;
-    } else if (word == "stop") {
-      kind = LINE_STOP;
-      ++queuedStops;
-      stopRequested.store(1);
-    }
-    pendingLines.push_back(PendingLine{std::string(line), ++linesRead, kind});
-    inputArrived.notify_one();
-  }
-  std::lock_guard<std::mutex> guard(inputLock);
-  inputEnded = 1;
-  if (thinkRunning && thinkIsInfinite) stopRequested.store(1);
-  inputArrived.notify_one();
-}
-
-// The next line for the main thread, waiting for one; 0 once the queue is
-// empty after "quit" or at the end of input. Behind a "quit" a queued "go" is
-// dropped unseen: a think begun then would only be stopped at once, and a long
-// backlog of them would keep the program from ending.
-int takeLine(std::string& line) {
-  std::unique_lock<std::mutex> guard(inputLock);
-  for (;;) {
-    inputArrived.wait(guard, [] { return !pendingLines.empty() || inputEnded || quitRead; });
-    if (pendingLines.empty()) return 0;
-    PendingLine next = std::move(pendingLines.front());
-    pendingLines.pop_front();
-    if (quitRead && firstWord(next.text) == "go") continue;
-    if (next.kind == LINE_STOP) --queuedStops;
-    if (next.kind == LINE_READY) {
-      if (next.number <= readyAnsweredThrough) continue;
-      --queuedReadies;
-    }
-    if (next.kind == LINE_TOO_LONG) {
-      line = "";
-      sendInfo("a line of more than " + std::to_string(MAX_LINE_BYTES) + " bytes is refused whole");
-      continue;
-    }
-    line = std::move(next.text);
-    return 1;
-  }
-}
-
-// Lines queued behind "go" were read before the think began: a stop among
-// them must still stop it, and an isready must not wait for it.
-void beginThink(int infinite) {
-  std::lock_guard<std::mutex> guard(inputLock);
-  stopRequested.store(queuedStops > 0 || quitRead ? 1 : 0);
-  thinkRunning = 1;
-  thinkIsInfinite = infinite;
-  for (; queuedReadies > 0; --queuedReadies) sendLine("readyok");
-  readyAnsweredThrough = linesRead;
-  if (inputEnded && infinite) stopRequested.store(1);
-}
-
-void endThink() {
-  std::lock_guard<std::mutex> guard(inputLock);
-  thinkRunning = 0;
-  thinkIsInfinite = 0;
 }
 
 // A whole decimal number, saturated to the 32-bit range. Returns 0 for any
@@ -305,6 +144,18 @@ struct SavedPosition {
 };
 SavedPosition savedPosition;
 
+// Why the last "position" was refused, or empty while the position is the one
+// the interface asked for. A think on the previous position would answer for
+// a game the interface does not have.
+std::string positionRefusal;
+
+// Refuses a "position": the board is put back whole, and "go" has nothing to
+// answer for until a position is given.
+void refusePosition(const std::string& why) {
+  positionRefusal = why;
+  sendInfo(why + "; there is no position until a good one is given");
+}
+
 void savePosition() {
   std::memcpy(savedPosition.color, squareColor, sizeof squareColor);
   std::memcpy(savedPosition.piece, squarePiece, sizeof squarePiece);
@@ -331,10 +182,10 @@ void restorePosition() {
 
 // Two squares and, for a promotion, its lowercase letter: the typed-move rule
 // alone would also take "e2e4x" or "i9a1" for some move or none.
-int isMoveText(std::string_view text) {
-  if (text.size() != 4 && text.size() != 5) return 0;
+bool isMoveText(std::string_view text) {
+  if (text.size() != 4 && text.size() != 5) return false;
   for (int i = 0; i < 4; i += 2) {
-    if (text[i] < 'a' || text[i] > 'h' || text[i + 1] < '1' || text[i + 1] > '8') return 0;
+    if (text[i] < 'a' || text[i] > 'h' || text[i + 1] < '1' || text[i + 1] > '8') return false;
   }
   return text.size() == 4 || std::string_view("nbrq").find(text[4]) != std::string_view::npos;
 }
@@ -391,7 +242,7 @@ std::string gatherFen(const Words& words, std::size_t& next) {
 
 void setPosition(const Words& words) {
   if (words.size() < 2 || (words[1] != "startpos" && words[1] != "fen")) {
-    sendInfo("position needs startpos or fen; the position stays as it was");
+    refusePosition("position needs startpos or fen");
     return;
   }
   savePosition();
@@ -402,7 +253,7 @@ void setPosition(const Words& words) {
     char message[128];
     const std::string fen = gatherFen(words, next);
     if (!setPositionFromFen(fen.c_str(), message, static_cast<int>(sizeof message))) {
-      sendInfo(std::string("bad FEN (") + message + "); the position stays as it was");
+      refusePosition(std::string("bad FEN (") + message + ")");
       return;
     }
   }
@@ -418,9 +269,10 @@ void setPosition(const Words& words) {
   }
   if (!why.empty()) {
     restorePosition();
-    sendInfo(why + "; the position stays as it was");
+    refusePosition(why);
     return;
   }
+  positionRefusal.clear();
   if (repetitionsLost)
     sendInfo("the game since the last capture or pawn move is longer than the engine's record of " +
              std::to_string(KEPT_RECORDS - 1) + " plies; repetitions further back are not seen");
@@ -432,7 +284,7 @@ void setPosition(const Words& words) {
 struct GoRequest {
   int depth = 0;  // 0: not given
   int moveTime = -1;
-  int clock[2] = {-1, -1};
+  int clock[2] = {-1, -1};  // -1: not given; a clock at or below zero reads 0
   int increment[2] = {0, 0};
   int movesToGo = 0;
   std::int64_t nodes = NO_NODE_LIMIT;
@@ -443,55 +295,104 @@ constexpr std::string_view GO_KEYWORDS[] = {"depth", "movetime", "wtime",     "b
                                             "winc",  "binc",     "movestogo", "nodes",
                                             "mate",  "infinite", "ponder",    "searchmoves"};
 
-int isGoKeyword(std::string_view word) {
-  return std::find(std::begin(GO_KEYWORDS), std::end(GO_KEYWORDS), word) != std::end(GO_KEYWORDS);
+// The keyword's place in GO_KEYWORDS, or -1 for any other word.
+int goKeywordIndex(std::string_view word) {
+  const auto* found = std::find(std::begin(GO_KEYWORDS), std::end(GO_KEYWORDS), word);
+  return found == std::end(GO_KEYWORDS) ? -1 : static_cast<int>(found - std::begin(GO_KEYWORDS));
 }
+
+bool isGoKeyword(std::string_view word) { return goKeywordIndex(word) >= 0; }
+
+// What a "go" line did wrong, each fault said once however often the line
+// repeats it: a keyword's fault the first time that keyword errs, an unknown
+// word the first time, and how many more unknown words there were at the end.
+struct GoComplaints {
+  unsigned keywordsSaid = 0;  // bit i: GO_KEYWORDS[i] has been complained of
+  int unknownWords = 0;
+
+  void aboutKeyword(std::string_view keyword, const std::string& text) {
+    const unsigned bit = 1u << goKeywordIndex(keyword);
+    if ((keywordsSaid & bit) != 0) return;
+    keywordsSaid |= bit;
+    sendInfo(text);
+  }
+  void aboutUnknownWord(std::string_view word) {
+    if (unknownWords++ == 0) sendInfo("go: " + echoed(word) + " is not understood; ignored");
+  }
+  void finish() const {
+    if (unknownWords > 1)
+      sendInfo("go: " + std::to_string(unknownWords - 1) + " more words not understood; ignored");
+  }
+};
 
 // Reads the number after the go argument at words[at] into value, moving at
 // past it; says so when it is missing or not a number. A word that is itself
 // an argument is left for the next round.
-int takeNumber(const Words& words, std::size_t& at, int* value) {
-  const std::string name(words[at]);
+int takeNumber(const Words& words, std::size_t& at, int* value, GoComplaints& complaints) {
+  const std::string_view name = words[at];
   if (at + 1 >= words.size() || isGoKeyword(words[at + 1])) {
-    sendInfo("go: " + name + " needs a number; ignored");
+    complaints.aboutKeyword(name, "go: " + std::string(name) + " needs a number; ignored");
     return 0;
   }
   ++at;
   if (parseNumber(words[at], value)) return 1;
-  sendInfo("go: " + name + " needs a number, not " + echoed(words[at]) + "; ignored");
+  complaints.aboutKeyword(
+      name, "go: " + std::string(name) + " needs a number, not " + echoed(words[at]) + "; ignored");
   return 0;
 }
 
 // The arguments of "go"; one that is not understood is said and skipped, and
 // the think runs on the rest, for the interface waits for its bestmove.
+// Sets the limit that a numeric keyword of "go" names: a value below zero
+// reads 0, a depth is held to 1 ... FULL_DEPTH.
+void setNumericLimit(GoRequest& request, std::string_view word, int value) {
+  const int atLeastZero = std::max(value, 0);
+  if (word == "depth") request.depth = std::clamp(value, 1, FULL_DEPTH);
+  if (word == "movetime") request.moveTime = atLeastZero;
+  if (word == "wtime") request.clock[WHITE] = atLeastZero;
+  if (word == "btime") request.clock[BLACK] = atLeastZero;
+  if (word == "winc") request.increment[WHITE] = atLeastZero;
+  if (word == "binc") request.increment[BLACK] = atLeastZero;
+  if (word == "movestogo") request.movesToGo = atLeastZero;
+  if (word == "nodes") request.nodes = atLeastZero;
+}
+
+// The keywords of "go" that are read but not carried out, each said so:
+// returns false when words[at] is none of them; otherwise at is left on the
+// last word the keyword took.
+bool skipUnsupported(const Words& words, std::size_t& at, GoComplaints& complaints) {
+  const std::string_view word = words[at];
+  if (word == "ponder") {
+    complaints.aboutKeyword(word, "go: ponder is not supported; thinking on the position given");
+  } else if (word == "searchmoves") {
+    complaints.aboutKeyword(word, "go: searchmoves is not supported; all moves are searched");
+    while (at + 1 < words.size() && !isGoKeyword(words[at + 1])) ++at;
+  } else if (word == "mate") {
+    int value = 0;
+    if (takeNumber(words, at, &value, complaints))
+      complaints.aboutKeyword(word, "go: mate is not supported; ignored");
+  } else {
+    return false;
+  }
+  return true;
+}
+
 GoRequest readGoRequest(const Words& words) {
   GoRequest request;
+  GoComplaints complaints;
   for (std::size_t at = 1; at < words.size(); ++at) {
     const std::string_view word = words[at];
     int value = 0;
     if (word == "infinite") {
       request.infinite = 1;
-    } else if (word == "ponder") {
-      sendInfo("go: ponder is not supported; thinking on the position given");
-    } else if (word == "searchmoves") {
-      sendInfo("go: searchmoves is not supported; all moves are searched");
-      while (at + 1 < words.size() && !isGoKeyword(words[at + 1])) ++at;
-    } else if (word == "mate") {
-      if (takeNumber(words, at, &value)) sendInfo("go: mate is not supported; ignored");
-    } else if (isGoKeyword(word)) {
-      if (!takeNumber(words, at, &value)) continue;
-      if (word == "depth") request.depth = std::clamp(value, 1, FULL_DEPTH);
-      if (word == "movetime") request.moveTime = std::max(value, 0);
-      if (word == "wtime") request.clock[WHITE] = value;
-      if (word == "btime") request.clock[BLACK] = value;
-      if (word == "winc") request.increment[WHITE] = std::max(value, 0);
-      if (word == "binc") request.increment[BLACK] = std::max(value, 0);
-      if (word == "movestogo") request.movesToGo = std::max(value, 0);
-      if (word == "nodes") request.nodes = std::max(value, 0);
-    } else {
-      sendInfo("go: " + echoed(word) + " is not understood; ignored");
+    } else if (!isGoKeyword(word)) {
+      complaints.aboutUnknownWord(word);
+    } else if (!skipUnsupported(words, at, complaints) &&
+               takeNumber(words, at, &value, complaints)) {
+      setNumericLimit(request, word, value);
     }
   }
+  complaints.finish();
   return request;
 }
 
@@ -520,7 +421,8 @@ void setLimits(const GoRequest& request) {
 // Returns 1 when "quit" or the end of input came instead.
 int waitForStop() {
   std::string line;
-  while (takeLine(line)) {
+  int kind = LINE_COMMAND;
+  while (takeLine(line, &kind)) {
     const std::string_view word = firstWord(line);
     if (word == "stop") return 0;
     if (!word.empty()) sendInfo(echoed(word) + " is ignored until stop");
@@ -528,9 +430,22 @@ int waitForStop() {
   return 1;
 }
 
+// The answer to "go" while there is no position: the interface waits for a
+// bestmove, and a "go infinite" gives it only after "stop". Returns 1 when the
+// program is to end.
+int answerWithoutPosition(const GoRequest& request) {
+  beginThink(request.infinite);
+  sendInfo("no position to think on: " + positionRefusal);
+  const int quit = request.infinite && stopRequested.load() == 0 ? waitForStop() : 0;
+  endThink();
+  sendLine("bestmove 0000");
+  return quit;
+}
+
 // One think and its bestmove. Returns 1 when the program is to end.
 int think(const Words& words) {
   const GoRequest request = readGoRequest(words);
+  if (!positionRefusal.empty()) return answerWithoutPosition(request);
   setLimits(request);
   beginThink(request.infinite);
   const Move move = thinkOfMove(&uciInfoReporter);
@@ -560,8 +475,17 @@ void sayUnderstood(const Words& words) {
   }
 }
 
-// Carries out one line; returns 1 when the program is to end.
-int runCommand(const std::string& line) {
+// Carries out one line, of the given kind; returns 1 when the program is to end.
+int runCommand(const std::string& line, int kind) {
+  if (kind == LINE_TOO_LONG) {
+    const std::string refusal =
+        "a line of more than " + std::to_string(MAX_LINE_BYTES) + " bytes is refused whole";
+    if (line == "position")
+      refusePosition(refusal);
+    else
+      sendInfo(refusal);
+    return 0;
+  }
   const Words words = splitWords(line);
   if (words.empty()) return 0;
   const std::string_view word = words[0];
@@ -572,6 +496,7 @@ int runCommand(const std::string& line) {
   } else if (word == "ucinewgame") {
     setupStartPosition();
     generateRootMoves();
+    positionRefusal.clear();
   } else if (word == "position") {
     setPosition(words);
   } else if (word == "setoption") {
@@ -592,13 +517,14 @@ int runUci() {
   resetOptions();
   setupStartPosition();
   generateRootMoves();
-  std::thread reader(readInput);
+  startInput();
   std::string line;
-  while (takeLine(line)) {
-    if (runCommand(line)) break;
+  int kind = LINE_COMMAND;
+  while (takeLine(line, &kind)) {
+    if (runCommand(line, kind)) break;
   }
   // The reader has stopped by now: it ends with "quit" and at the end of
   // input, the only two ways out of the loop.
-  reader.join();
+  finishInput();
   return 0;
 }

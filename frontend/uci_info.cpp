@@ -3,8 +3,11 @@
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "board/move.h"
+#include "frontend/output.h"
 #include "search/alphabeta.h"
 
 namespace {
@@ -12,10 +15,8 @@ namespace {
 // A UCI score: centipawns, or the distance to mate in moves, negative when
 // the side to move is the one being mated ("mate 0" at a mated root).
 void formatUciScore(char* text, std::size_t size, int score) {
-  if (score > MATE_FOUND)
-    std::snprintf(text, size, "mate %d", (MATE_SCORE - score + 1) / 2);
-  else if (score < -MATE_FOUND)
-    std::snprintf(text, size, "mate %d", -((MATE_SCORE + score) / 2));
+  if (isMateScore(score))
+    std::snprintf(text, size, "mate %d", mateInMoves(score));
   else
     std::snprintf(text, size, "cp %d", score);
 }
@@ -38,8 +39,7 @@ void printInfoLine(const IterationReport& report) {
   for (int j = 0; j < report.lineLength; ++j)
     length += std::snprintf(line + length, sizeof line - length, " %s", formatMove(report.line[j]));
   std::snprintf(line + length, sizeof line - length, "\n");
-  std::fputs(line, stdout);
-  std::fflush(stdout);
+  writeOutput(line, std::strlen(line));
 }
 
 }  // namespace
@@ -47,3 +47,15 @@ void printInfoLine(const IterationReport& report) {
 // The unfinished iteration's line has the same form, its score marked as the
 // lower bound it is.
 const SearchReporter uciInfoReporter = {nullptr, printInfoLine, printInfoLine};
+
+void sendLine(std::string_view text) {
+  std::string line(text);
+  line += '\n';
+  writeOutput(line.data(), line.size());
+}
+
+void sendInfo(std::string_view text) {
+  std::string line("info string ");
+  line += text;
+  sendLine(line);
+}

@@ -20,10 +20,8 @@ constexpr std::int64_t OVERHEAD_RESERVE_MS = 1000;
 
 // The share is what is left after the reserve (half the clock, at most a
 // second), divided by the moves to go, plus 3/4 of the increment, and the
-// deadline is the share itself. No soft limit is set: neither a deadline of
-// three shares with no iteration begun after 40 % of one (a third of a ply
-// deeper at the same mean think time) nor the share alone with no iteration
-// begun after 40 % of it has yet to show in a match that it plays better.
+// deadline is the share itself. No soft limit is set: none tried so far has
+// shown in a match that it plays better (docs/strength.md has the trials).
 ThinkTime allocateThinkTime(int remaining, int increment, int movesToGo) {
   const std::int64_t left = remaining;
   const std::int64_t moves = movesToGo > 0 ? movesToGo : DEFAULT_MOVES_TO_GO;

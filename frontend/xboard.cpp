@@ -33,6 +33,7 @@
 #include "frontend/gameend.h"
 #include "frontend/input.h"
 #include "frontend/notation.h"
+#include "frontend/output.h"
 #include "search/driver.h"
 #include "search/limits.h"
 
@@ -49,7 +50,7 @@ void printPostLine(const IterationReport& report) {
               report.nodes);
   for (int j = 0; j < report.lineLength; ++j) std::printf(" %s", formatMove(report.line[j]));
   std::fputs("\n", stdout);
-  std::fflush(stdout);
+  flushOutput();
 }
 
 // "white" and "black": the pieces stay, the record of played moves is
@@ -109,7 +110,7 @@ void runXboardMode() {
         continue;
       }
       std::printf("move %s\n", formatMove(move));
-      std::fflush(stdout);
+      flushOutput();
       playMove(move);
       afterMove();
       continue;
@@ -118,8 +119,9 @@ void runXboardMode() {
     if (!readLine(line, INPUT_BUFFER_SIZE)) return;
     if (!scanWord(line, word, INPUT_BUFFER_SIZE)) continue;
 
-    if (std::strcmp(word, "xboard") == 0) {
-      // The interface's greeting needs no answer.
+    if (std::strcmp(word, "xboard") == 0 || std::strcmp(word, "otim") == 0) {
+      // The interface's greeting needs no answer, and the opponent's clock
+      // plays no part in the engine's time.
     } else if (std::strcmp(word, "new") == 0) {
       setupStartPosition();
       generateMoves();
@@ -140,8 +142,6 @@ void runXboardMode() {
       readDepthLimit(line);
     } else if (std::strcmp(word, "time") == 0) {
       readClock(line);
-    } else if (std::strcmp(word, "otim") == 0) {
-      // The opponent's clock plays no part in the engine's time.
     } else if (std::strcmp(word, "go") == 0) {
       engineSide = sideToMove;
     } else if (std::strcmp(word, "post") == 0) {
@@ -152,7 +152,7 @@ void runXboardMode() {
       afterMove();
     } else {
       std::printf("Error (unknown command): %s\n", word);
-      std::fflush(stdout);
+      flushOutput();
     }
   }
 }

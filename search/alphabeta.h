@@ -15,6 +15,15 @@ inline constexpr int MATE_SCORE = 10000;
 // search can see lies below MAX_PLY, well inside it.
 inline constexpr int MATE_FOUND = 9000;
 
+// Whether a root score is a forced mate for one side or the other.
+constexpr bool isMateScore(int score) { return score > MATE_FOUND || score < -MATE_FOUND; }
+
+// The distance to mate of a mate score, in moves: positive when the side to
+// move mates, negative when it is mated, 0 at a root already mated.
+constexpr int mateInMoves(int score) {
+  return score > 0 ? (MATE_SCORE - score + 1) / 2 : -((MATE_SCORE + score) / 2);
+}
+
 extern Move pvList[MAX_PLY][MAX_PLY];
 extern int pvLength[MAX_PLY];
 

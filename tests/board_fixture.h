@@ -13,13 +13,7 @@
 #include "board/movegen.h"
 #include "board/position.h"
 #include "tests/position_snapshot.h"
-
-inline void loadPosition(const char* fen) {
-  char message[200] = "";
-  ASSERT_EQ(setPositionFromFen(fen, message, sizeof message), 1) << fen << ": " << message;
-  searchPly = 0;
-  generateMoves();
-}
+#include "tests/test_helpers.h"
 
 // The root list as "e2e4:flags:score" words, in list order.
 inline std::vector<std::string> rootList() {

@@ -18,12 +18,12 @@ using MoveGeneration = EngineTest;
 TEST_F(Position, StartPositionResetsEverything) {
   loadPosition("8/8/8/4k3/8/8/8/4K3 b - - 37 60");
   setupStartPosition();
-  EXPECT_EQ(squarePiece[60], KING);
-  EXPECT_EQ(squareColor[60], WHITE);
-  EXPECT_EQ(squarePiece[4], KING);
-  EXPECT_EQ(squareColor[4], BLACK);
-  EXPECT_EQ(squarePiece[59], QUEEN);
-  EXPECT_EQ(squarePiece[3], QUEEN);
+  EXPECT_EQ(squarePiece[E1], KING);
+  EXPECT_EQ(squareColor[E1], WHITE);
+  EXPECT_EQ(squarePiece[E8], KING);
+  EXPECT_EQ(squareColor[E8], BLACK);
+  EXPECT_EQ(squarePiece[D1], QUEEN);
+  EXPECT_EQ(squarePiece[D8], QUEEN);
   for (int sq = 16; sq < 48; ++sq) {
     EXPECT_EQ(squarePiece[sq], EMPTY) << sq;
     EXPECT_EQ(squareColor[sq], EMPTY) << sq;
@@ -48,11 +48,11 @@ TEST_F(Position, MailboxRoundTripsAndBorders) {
 }
 
 TEST_F(Position, MoveWordLayout) {
-  const Move doubleStep = encodeMove(52, 36, 0, MOVE_PAWN | MOVE_DOUBLE_PUSH);
+  const Move doubleStep = encodeMove(E2, E4, 0, MOVE_PAWN | MOVE_DOUBLE_PUSH);
   EXPECT_EQ(doubleStep, 402662452u);
   EXPECT_EQ(doubleStep, 0x18002434u);
-  EXPECT_EQ(moveFrom(doubleStep), 52);
-  EXPECT_EQ(moveTo(doubleStep), 36);
+  EXPECT_EQ(moveFrom(doubleStep), E2);
+  EXPECT_EQ(moveTo(doubleStep), E4);
   EXPECT_EQ(moveFlags(doubleStep), 24);
 }
 
@@ -65,24 +65,24 @@ TEST_F(Attacks, ForwardScanCases) {
   };
   const Case cases[] = {
       // e3 is reached by the d2 and f2 pawns; e4 by nothing.
-      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 44, WHITE, 1},
-      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 36, WHITE, 0},
+      {START_FEN, E3, WHITE, 1},
+      {START_FEN, E4, WHITE, 0},
       // An own piece that others protect counts as attacked.
-      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 52, WHITE, 1},
+      {START_FEN, E2, WHITE, 1},
       // A ray stops at the first occupied square, whatever its colour.
-      {"7k/8/8/8/8/8/P7/R6K w - - 0 1", 40, WHITE, 0},
-      {"7k/8/8/8/8/8/P7/R6K w - - 0 1", 48, WHITE, 1},
+      {"7k/8/8/8/8/8/P7/R6K w - - 0 1", A3, WHITE, 0},
+      {"7k/8/8/8/8/8/P7/R6K w - - 0 1", A2, WHITE, 1},
       // Pawns on the edge files attack inward only, and never straight ahead.
-      {"7k/8/8/8/8/8/P6P/7K w - - 0 1", 41, WHITE, 1},
-      {"7k/8/8/8/8/8/P6P/7K w - - 0 1", 46, WHITE, 1},
-      {"7k/8/8/8/8/8/P6P/7K w - - 0 1", 40, WHITE, 0},
-      {"7k/p6p/8/8/8/8/8/7K w - - 0 1", 17, BLACK, 1},
-      {"7k/p6p/8/8/8/8/8/7K w - - 0 1", 22, BLACK, 1},
-      {"7k/p6p/8/8/8/8/8/7K w - - 0 1", 16, BLACK, 0},
+      {"7k/8/8/8/8/8/P6P/7K w - - 0 1", B3, WHITE, 1},
+      {"7k/8/8/8/8/8/P6P/7K w - - 0 1", G3, WHITE, 1},
+      {"7k/8/8/8/8/8/P6P/7K w - - 0 1", A3, WHITE, 0},
+      {"7k/p6p/8/8/8/8/8/7K w - - 0 1", B6, BLACK, 1},
+      {"7k/p6p/8/8/8/8/8/7K w - - 0 1", G6, BLACK, 1},
+      {"7k/p6p/8/8/8/8/8/7K w - - 0 1", A6, BLACK, 0},
       // Knights jump; sliders are blocked by either colour.
-      {"7k/8/8/8/8/8/PPP5/RN5K w - - 0 1", 42, WHITE, 1},
-      {"7k/8/8/8/3p4/8/8/B6K w - - 0 1", 35, WHITE, 1},
-      {"7k/8/8/8/3p4/8/8/B6K w - - 0 1", 28, WHITE, 0},
+      {"7k/8/8/8/8/8/PPP5/RN5K w - - 0 1", C3, WHITE, 1},
+      {"7k/8/8/8/3p4/8/8/B6K w - - 0 1", D4, WHITE, 1},
+      {"7k/8/8/8/3p4/8/8/B6K w - - 0 1", E5, WHITE, 0},
   };
   for (const Case& c : cases) {
     loadPosition(c.fen);
@@ -96,7 +96,7 @@ TEST_F(Attacks, CheckAndMissingKing) {
   EXPECT_EQ(isInCheck(BLACK), 0);
   loadPosition("4k3/8/8/8/8/8/4r3/4K3 w - - 0 1");
   EXPECT_EQ(isInCheck(WHITE), 1);
-  squarePiece[60] = squareColor[60] = EMPTY;  // no white king at all
+  squarePiece[E1] = squareColor[E1] = EMPTY;  // no white king at all
   EXPECT_EQ(isInCheck(WHITE), 1);
 }
 

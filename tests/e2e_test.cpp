@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/process.h"
+#include "tests/test_helpers.h"
 
 namespace {
 
@@ -33,11 +34,6 @@ std::vector<std::string> caseNames() {
   }
   std::sort(names.begin(), names.end());
   return names;
-}
-
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 // A wrong folder path must not pass as an empty suite.

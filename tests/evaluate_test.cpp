@@ -15,6 +15,7 @@
 #include "eval/evaluate.h"
 #include "tests/engine_fixture.h"
 #include "tests/process.h"
+#include "tests/test_helpers.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ struct EvaluationCase {
 // them out.
 const EvaluationCase evaluationCases[] = {
     // Symmetric: every term cancels.
-    {"StartPosition", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 0},
+    {"StartPosition", START_FEN, 0},
     // e-pawn from -40 to 8: +48 for White. Both middle-game kings read 0 and
     // still have pawns on the d, e and f files.
     {"AfterE4", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1", -48},
@@ -148,6 +149,9 @@ const EvaluationCase evaluationCases[] = {
     // f4 bishop 5, c5 bishop (reads c4) 10, b8 knight (reads b1) -30.
     // 350 + 5 - (700 + 10 - 30).
     {"BishopTableIsNotSymmetric", "1n2k3/8/8/2b5/5B2/8/8/4K3 w - - 0 1", -325},
+    // Nine queens and every other piece against two pawns and a bishop: some
+    // 11,000 of material, bounded at 8000 so that it never reads as a mate.
+    {"LeadBoundedInsideTheMateRange", "kb6/pp6/8/8/8/8/QQRRBBNN/QQQQQQQK w - - 0 1", 8000},
 };
 
 class EvaluationTest : public EngineTestWithParam<EvaluationCase> {
@@ -156,7 +160,7 @@ class EvaluationTest : public EngineTestWithParam<EvaluationCase> {
   // so that a call that fails to rebuild it gives a wrong score.
   void SetUp() override {
     EngineTest::SetUp();
-    scoreOf("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    scoreOf(START_FEN);
   }
 };
 

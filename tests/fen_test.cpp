@@ -16,17 +16,31 @@ TEST_F(Fen, ReadsEveryField) {
   EXPECT_EQ(sideToMove, WHITE);
   EXPECT_EQ(otherSide, BLACK);
   EXPECT_EQ(castleRights, 1 | 8);
-  EXPECT_EQ(enPassantSquare, 19);
+  EXPECT_EQ(enPassantSquare, D6);
   EXPECT_EQ(fiftyCount, 17);
   EXPECT_EQ(undoCount, 0);
   EXPECT_EQ(searchPly, 0);
-  EXPECT_EQ(squarePiece[27], PAWN);
-  EXPECT_EQ(squareColor[27], BLACK);
-  EXPECT_EQ(squarePiece[28], PAWN);
-  EXPECT_EQ(squareColor[28], WHITE);
+  EXPECT_EQ(squarePiece[D5], PAWN);
+  EXPECT_EQ(squareColor[D5], BLACK);
+  EXPECT_EQ(squarePiece[E5], PAWN);
+  EXPECT_EQ(squareColor[E5], WHITE);
   loadPosition("4k3/8/8/8/4P3/8/8/4K3 b - e3 0 1");
   EXPECT_EQ(sideToMove, BLACK);
-  EXPECT_EQ(enPassantSquare, 44);
+  EXPECT_EQ(enPassantSquare, E3);
+}
+
+// What a game can reach is taken, up to the limits: a fullmove number of 0,
+// which common tools write, and every promotion the missing pawns allow.
+TEST_F(Fen, TakesWhatGamesAndCommonToolsProduce) {
+  for (const char* fen : {
+           "4k3/8/8/8/8/8/8/4K3 w - - 0 0",
+           "R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - - 0 1",  // 218 moves
+           "kb6/pp6/8/8/8/8/QQRRBBNN/QQQQQQQK w - - 0 1",           // nine queens
+           "4k3/pppppppp/8/8/8/8/1PPPPPPP/RNNQKBNR w - - 0 1",      // a third knight
+       }) {
+    char message[200] = "";
+    EXPECT_EQ(setPositionFromFen(fen, message, sizeof message), 1) << fen << ": " << message;
+  }
 }
 
 TEST_F(Fen, RefusesBrokenTextAndLeavesThePosition) {
@@ -65,13 +79,18 @@ TEST_F(Fen, RefusesBrokenTextAndLeavesThePosition) {
       {"4k3/8/8/8/8/8/8/4K3 w - - -1 1", "halfmove"},
       {"4k3/8/8/8/8/8/8/4K3 w - - x 1", "halfmove"},
       {"4k3/8/8/8/8/8/8/4K3 w - - 99999 1", "halfmove"},
-      {"4k3/8/8/8/8/8/8/4K3 w - - 0 0", "fullmove"},
+      {"4k3/8/8/8/8/8/8/4K3 w - - 0 -1", "fullmove"},
       {"4k3/8/8/8/8/8/8/4K3 w - - 0 z", "fullmove"},
       {"4k3/8/8/8/8/8/8/4K3 w - - " + zeros + "junk 1", "halfmove"},
       {"4k3/8/8/8/8/8/8/4K3 w - - 0 " + zeros + "1junk", "fullmove"},
       {"4k3/8/8/8/8/8/8/4K3 w " + std::string(120, '-') + " - 0 1", "castling"},
       {"4k3/8/8/8/8/8/8/4K3 " + std::string(120, 'w') + " - - 0 1", "side to move"},
       {"4k3/4R3/8/8/8/8/8/4K3 w - - 0 1", "not to move is in check"},
+      // Material no game reaches, named by the rule it breaks.
+      {"kBQQQQQQ/BR5Q/Q6Q/Q6Q/Q6Q/Q6Q/Q6Q/QQQKQQQQ w - - 0 1", "White has more than 16 pieces"},
+      {"4k3/pppppppp/p7/8/8/8/8/4K3 w - - 0 1", "Black has more than 8 pawns"},
+      {"4k3/8/8/8/8/8/PPPPPPPP/QQ2K3 w - - 0 1", "White has more promoted pieces"},
+      {"qqqqk3/pppppp2/8/8/8/8/8/4K3 w - - 0 1", "Black has more promoted pieces"},
   };
   for (const Case& c : cases) {
     setupStartPosition();

@@ -20,8 +20,6 @@ namespace {
 
 using ReportGameEnd = EngineTest;
 
-constexpr const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-
 // What reportGameEnd() writes to standard output.
 std::string reportOutput() { return captureStdout(reportGameEnd); }
 
@@ -53,17 +51,22 @@ TEST_F(ReportGameEnd, PrintsTheLineOfTheFirstRowThatApplies) {
        "1/2-1/2 {Draw by fifty move rule}\n"},
       {"one short of fifty moves", "4k3/8/8/8/8/8/8/4K2R w - - 99 80", ""},
       {"check with a way out", "4k3/8/8/8/8/8/4r3/4K3 w - - 0 1", ""},
-      {"start", START, ""},
+      {"start", START_FEN, ""},
   };
   for (const ReportCase& c : cases) {
     SCOPED_TRACE(c.name);
     loadPosition(c.fen);
-    EXPECT_EQ(reportOutput(), c.line);
+    GameEnd found = GameEnd::NONE;
+    EXPECT_EQ(captureStdout([&found] { found = reportGameEnd(); }), c.line);
+    // What it returns is what it printed, for a caller that shows no text.
+    const std::string line = gameEndLine(found);
+    EXPECT_EQ(found == GameEnd::NONE ? "" : line + "\n", c.line);
+    EXPECT_EQ(line.empty(), found == GameEnd::NONE);
   }
 }
 
 TEST_F(ReportGameEnd, FoolsMateIsReportedOnceAfterTheMatingMove) {
-  loadPosition(START);
+  loadPosition(START_FEN);
   std::string output;
   for (const char* move : {"f2f3", "e7e5", "g2g4", "d8h4"}) output += playAndReport(move);
   EXPECT_EQ(output, "0-1 {Black mates}\n");
@@ -75,12 +78,11 @@ TEST_F(ReportGameEnd, FoolsMateIsReportedOnceAfterTheMatingMove) {
 // reported. With the fifty-move count already past 100 the same half-moves
 // report the repetition instead of the fifty-move line.
 TEST_F(ReportGameEnd, RepetitionIsReportedAtExactlyTheFourthOccurrence) {
-  const char* shuffle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
   const struct {
     const char* fen;
     const char* otherLine;
   } starts[] = {
-      {START, ""},
+      {START_FEN, ""},
       {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 100 51",
        "1/2-1/2 {Draw by fifty move rule}\n"},
   };
@@ -91,7 +93,7 @@ TEST_F(ReportGameEnd, RepetitionIsReportedAtExactlyTheFourthOccurrence) {
       std::string expected = halfMove >= 12 && halfMove <= 15
                                  ? std::string("1/2-1/2 {Draw by repetition}\n")
                                  : std::string(start.otherLine);
-      EXPECT_EQ(playAndReport(shuffle[(halfMove - 1) % 4]), expected) << "half-move " << halfMove;
+      EXPECT_EQ(playAndReport(knightShuffleMove(halfMove)), expected) << "half-move " << halfMove;
     }
   }
 }
@@ -99,26 +101,18 @@ TEST_F(ReportGameEnd, RepetitionIsReportedAtExactlyTheFourthOccurrence) {
 // The trial moves are taken back: board, game state and the root list are
 // as before, also when every move has to be tried.
 TEST_F(ReportGameEnd, LeavesTheGameAsItWas) {
-  for (const char* fen : {START, "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3",
-                          "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1"}) {
+  for (const char* fen :
+       {START_FEN, "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3",
+        "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1"}) {
     SCOPED_TRACE(fen);
     loadPosition(fen);
-    int color[64], piece[64];
-    std::memcpy(color, squareColor, sizeof color);
-    std::memcpy(piece, squarePiece, sizeof piece);
-    const int state[] = {sideToMove, otherSide, castleRights, enPassantSquare,
-                         fiftyCount, searchPly, undoCount};
-    std::vector<MoveEntry> list(moveStack, moveStack + plyMoveStart[1]);
+    const PositionSnapshot before = PositionSnapshot::take();
+    const std::vector<std::string> list = rootList();
 
     reportOutput();
 
-    EXPECT_EQ(std::memcmp(color, squareColor, sizeof color), 0);
-    EXPECT_EQ(std::memcmp(piece, squarePiece, sizeof piece), 0);
-    const int after[] = {sideToMove, otherSide, castleRights, enPassantSquare,
-                         fiftyCount, searchPly, undoCount};
-    EXPECT_EQ(std::memcmp(state, after, sizeof state), 0);
-    ASSERT_EQ(plyMoveStart[1], static_cast<int>(list.size()));
-    EXPECT_EQ(std::memcmp(list.data(), moveStack, sizeof(MoveEntry) * list.size()), 0);
+    EXPECT_TRUE(PositionSnapshot::take() == before);
+    EXPECT_EQ(rootList(), list);
   }
 }
 

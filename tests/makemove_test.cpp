@@ -34,10 +34,10 @@ TEST_F(MakeMove, LegalityAndRestoration) {
     int result;
   };
   const Case cases[] = {
-      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "e2e4", 1},
+      {START_FEN, "e2e4", 1},
       // Castling through occupied squares.
-      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "e1g1", 0},
-      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "e1c1", 0},
+      {START_FEN, "e1g1", 0},
+      {START_FEN, "e1c1", 0},
       // Castling out of check, through an attacked f1 or d1, and with only b1 attacked.
       {"4k3/8/8/8/8/8/4r3/R3K2R w KQ - 0 1", "e1g1", 0},
       {"4k3/8/8/8/8/8/4r3/R3K2R w KQ - 0 1", "e1c1", 0},
@@ -68,7 +68,7 @@ TEST_F(MakeMove, LegalityAndRestoration) {
 TEST_F(MakeMove, DoubleStepSetsEnPassantSquare) {
   setupStartPosition();
   playLine("e2e4");
-  EXPECT_EQ(enPassantSquare, 44);
+  EXPECT_EQ(enPassantSquare, E3);
   EXPECT_EQ(fiftyCount, 0);
   EXPECT_EQ(undoCount, 1);
   EXPECT_EQ(sideToMove, BLACK);
@@ -81,19 +81,19 @@ TEST_F(MakeMove, DoubleStepSetsEnPassantSquare) {
 TEST_F(MakeMove, KingSideCastlingMovesTheRook) {
   loadPosition("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQK2R w KQkq - 3 1");
   ASSERT_EQ(playMove(findMove("e1g1")), 1);
-  EXPECT_EQ(squarePiece[62], KING);
-  EXPECT_EQ(squarePiece[61], ROOK);
-  EXPECT_EQ(squareColor[61], WHITE);
-  EXPECT_EQ(squareColor[63], EMPTY);
-  EXPECT_EQ(squareColor[60], EMPTY);
+  EXPECT_EQ(squarePiece[G1], KING);
+  EXPECT_EQ(squarePiece[F1], ROOK);
+  EXPECT_EQ(squareColor[F1], WHITE);
+  EXPECT_EQ(squareColor[H1], EMPTY);
+  EXPECT_EQ(squareColor[E1], EMPTY);
   EXPECT_EQ(castleRights, 12);
   EXPECT_EQ(fiftyCount, 4);
   EXPECT_EQ(undoStack[0].captured, EMPTY);
   undoMove();
-  EXPECT_EQ(squarePiece[60], KING);
-  EXPECT_EQ(squarePiece[63], ROOK);
-  EXPECT_EQ(squareColor[61], EMPTY);
-  EXPECT_EQ(squareColor[62], EMPTY);
+  EXPECT_EQ(squarePiece[E1], KING);
+  EXPECT_EQ(squarePiece[H1], ROOK);
+  EXPECT_EQ(squareColor[F1], EMPTY);
+  EXPECT_EQ(squareColor[G1], EMPTY);
   EXPECT_EQ(castleRights, 15);
 }
 
@@ -101,29 +101,29 @@ TEST_F(MakeMove, EnPassantRemovesAndRestoresThePawn) {
   setupStartPosition();
   playLine("e2e4 a7a6 e4e5 d7d5");
   ASSERT_EQ(playMove(findMove("e5d6")), 1);
-  EXPECT_EQ(squareColor[27], EMPTY);
-  EXPECT_EQ(squarePiece[19], PAWN);
-  EXPECT_EQ(squareColor[19], WHITE);
-  EXPECT_EQ(squareColor[28], EMPTY);
+  EXPECT_EQ(squareColor[D5], EMPTY);
+  EXPECT_EQ(squarePiece[D6], PAWN);
+  EXPECT_EQ(squareColor[D6], WHITE);
+  EXPECT_EQ(squareColor[E5], EMPTY);
   undoMove();
-  EXPECT_EQ(squarePiece[28], PAWN);
-  EXPECT_EQ(squareColor[28], WHITE);
-  EXPECT_EQ(squareColor[19], EMPTY);
-  EXPECT_EQ(squarePiece[27], PAWN);
-  EXPECT_EQ(squareColor[27], BLACK);
-  EXPECT_EQ(enPassantSquare, 19);
+  EXPECT_EQ(squarePiece[E5], PAWN);
+  EXPECT_EQ(squareColor[E5], WHITE);
+  EXPECT_EQ(squareColor[D6], EMPTY);
+  EXPECT_EQ(squarePiece[D5], PAWN);
+  EXPECT_EQ(squareColor[D5], BLACK);
+  EXPECT_EQ(enPassantSquare, D6);
 }
 
 TEST_F(MakeMove, PromotionCaptureAndTakeBack) {
   loadPosition("r3k3/1P6/8/8/8/8/8/4K3 w - - 5 1");
   ASSERT_EQ(playMove(findMove("b7a8n")), 1);
-  EXPECT_EQ(squarePiece[0], KNIGHT);
-  EXPECT_EQ(squareColor[0], WHITE);
+  EXPECT_EQ(squarePiece[A8], KNIGHT);
+  EXPECT_EQ(squareColor[A8], WHITE);
   EXPECT_EQ(fiftyCount, 0);
   undoMove();
-  EXPECT_EQ(squarePiece[9], PAWN);
-  EXPECT_EQ(squarePiece[0], ROOK);
-  EXPECT_EQ(squareColor[0], BLACK);
+  EXPECT_EQ(squarePiece[B7], PAWN);
+  EXPECT_EQ(squarePiece[A8], ROOK);
+  EXPECT_EQ(squareColor[A8], BLACK);
 }
 
 TEST_F(MakeMove, CastlingRightsFollowTouchedSquares) {

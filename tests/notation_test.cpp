@@ -10,6 +10,7 @@
 #include "board/movegen.h"
 #include "board/position.h"
 #include "frontend/notation.h"
+#include "tests/board_fixture.h"
 #include "tests/engine_fixture.h"
 
 namespace {
@@ -17,20 +18,12 @@ namespace {
 using FormatMove = EngineTest;
 using PlayTypedMove = EngineTest;
 
-constexpr const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 // A white pawn on e7 with e8 empty.
 constexpr const char* PAWN_ON_E7 = "k7/4P3/8/8/8/8/8/4K3 w - - 0 1";
 // A white pawn on b7 that can take the rook on a8 or step to b8.
 constexpr const char* PAWN_ON_B7 = "r3k3/1P6/8/8/8/8/8/4K3 w - - 0 1";
 // The bishop on e2 is pinned to its king by the rook on e7.
 constexpr const char* PINNED_BISHOP = "4k3/4r3/8/8/8/8/4B3/4K3 w - - 0 1";
-
-void loadPosition(const char* fen) {
-  char message[200] = "";
-  ASSERT_EQ(setPositionFromFen(fen, message, sizeof message), 1) << fen << ": " << message;
-  searchPly = 0;
-  generateMoves();
-}
 
 struct FormatCase {
   Move move;
@@ -39,19 +32,19 @@ struct FormatCase {
 
 TEST_F(FormatMove, WritesSquaresAndOnlyFlaggedPromotions) {
   const FormatCase cases[] = {
-      {encodeMove(52, 36, 0, MOVE_PAWN | MOVE_DOUBLE_PUSH), "e2e4"},
-      {encodeMove(0, 63, 0, 0), "a8h1"},
-      {encodeMove(63, 0, 0, MOVE_CAPTURE), "h1a8"},
-      {encodeMove(60, 62, 0, MOVE_CASTLE), "e1g1"},
-      {encodeMove(28, 19, 0, MOVE_CAPTURE | MOVE_EN_PASSANT | MOVE_PAWN), "e5d6"},
-      {encodeMove(12, 4, KNIGHT, MOVE_PAWN | MOVE_PROMOTION), "e7e8n"},
-      {encodeMove(12, 4, BISHOP, MOVE_PAWN | MOVE_PROMOTION), "e7e8b"},
-      {encodeMove(12, 4, ROOK, MOVE_PAWN | MOVE_PROMOTION), "e7e8r"},
-      {encodeMove(12, 4, QUEEN, MOVE_PAWN | MOVE_PROMOTION), "e7e8q"},
-      {encodeMove(51, 60, KNIGHT, MOVE_CAPTURE | MOVE_PAWN | MOVE_PROMOTION), "d2e1n"},
+      {encodeMove(E2, E4, 0, MOVE_PAWN | MOVE_DOUBLE_PUSH), "e2e4"},
+      {encodeMove(A8, H1, 0, 0), "a8h1"},
+      {encodeMove(H1, A8, 0, MOVE_CAPTURE), "h1a8"},
+      {encodeMove(E1, G1, 0, MOVE_CASTLE), "e1g1"},
+      {encodeMove(E5, D6, 0, MOVE_CAPTURE | MOVE_EN_PASSANT | MOVE_PAWN), "e5d6"},
+      {encodeMove(E7, E8, KNIGHT, MOVE_PAWN | MOVE_PROMOTION), "e7e8n"},
+      {encodeMove(E7, E8, BISHOP, MOVE_PAWN | MOVE_PROMOTION), "e7e8b"},
+      {encodeMove(E7, E8, ROOK, MOVE_PAWN | MOVE_PROMOTION), "e7e8r"},
+      {encodeMove(E7, E8, QUEEN, MOVE_PAWN | MOVE_PROMOTION), "e7e8q"},
+      {encodeMove(D2, E1, KNIGHT, MOVE_CAPTURE | MOVE_PAWN | MOVE_PROMOTION), "d2e1n"},
       // The flag decides, not the byte.
-      {encodeMove(12, 4, KNIGHT, MOVE_PAWN), "e7e8"},
-      {encodeMove(12, 4, 0, MOVE_PAWN | MOVE_PROMOTION), "e7e8q"},
+      {encodeMove(E7, E8, KNIGHT, MOVE_PAWN), "e7e8"},
+      {encodeMove(E7, E8, 0, MOVE_PAWN | MOVE_PROMOTION), "e7e8q"},
   };
   for (const FormatCase& c : cases) {
     EXPECT_STREQ(formatMove(c.move), c.text) << std::hex << c.move;
@@ -69,15 +62,15 @@ struct TypedCase {
 // matter, so that a case mix-up shows in the promotion rows alone.
 TEST_F(PlayTypedMove, FindsTheNamedMoveAndMakesIt) {
   const TypedCase cases[] = {
-      {START, "e2e4", LETTERS_UPPERCASE, "e2e4"},
-      {START, "e2e4", LETTERS_LOWERCASE, "e2e4"},
-      {START, "e2e4x", LETTERS_UPPERCASE, "e2e4"},
-      {START, "g1f3 e7e5", LETTERS_LOWERCASE, "g1f3"},
+      {START_FEN, "e2e4", LETTERS_UPPERCASE, "e2e4"},
+      {START_FEN, "e2e4", LETTERS_LOWERCASE, "e2e4"},
+      {START_FEN, "e2e4x", LETTERS_UPPERCASE, "e2e4"},
+      {START_FEN, "g1f3 e7e5", LETTERS_LOWERCASE, "g1f3"},
       // Only the two computed square numbers are compared: i2 is square 56.
       {"rnbqkbnr/pppppppp/8/8/8/8/1PPPPPPP/RNBQKBNR w KQkq - 0 1", "i2a3", LETTERS_UPPERCASE,
        "a1a3"},
       // A byte above 127 is a negative character: 0xf5 and '$' make e2.
-      {START, "\xf5$e4", LETTERS_UPPERCASE, "e2e4"},
+      {START_FEN, "\xf5$e4", LETTERS_UPPERCASE, "e2e4"},
       {"4k3/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1", LETTERS_UPPERCASE, "e1g1"},
       {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "e5d6", LETTERS_LOWERCASE, "e5d6"},
       {PAWN_ON_E7, "e7e8", LETTERS_UPPERCASE, "e7e8q"},
@@ -96,18 +89,18 @@ TEST_F(PlayTypedMove, FindsTheNamedMoveAndMakesIt) {
       // The rook capture comes first in the list, then the step.
       {PAWN_ON_B7, "b7a8B", LETTERS_UPPERCASE, "b7a8b"},
       {PAWN_ON_B7, "b7b8r", LETTERS_LOWERCASE, "b7b8r"},
-      {START, "e2e5", LETTERS_UPPERCASE, nullptr},
-      {START, "e9e4", LETTERS_UPPERCASE, nullptr},
-      {START, "e2e", LETTERS_UPPERCASE, nullptr},
-      {START, "", LETTERS_LOWERCASE, nullptr},
+      {START_FEN, "e2e5", LETTERS_UPPERCASE, nullptr},
+      {START_FEN, "e9e4", LETTERS_UPPERCASE, nullptr},
+      {START_FEN, "e2e", LETTERS_UPPERCASE, nullptr},
+      {START_FEN, "", LETTERS_LOWERCASE, nullptr},
       // The text ends at its NUL, whatever follows in the buffer.
-      {START, "e2\0e4", LETTERS_UPPERCASE, nullptr},
-      {START,
+      {START_FEN, "e2\0e4", LETTERS_UPPERCASE, nullptr},
+      {START_FEN,
        "e2e\0"
        "4",
        LETTERS_LOWERCASE, nullptr},
       // In the list, but refused by playMove.
-      {START, "e1g1", LETTERS_UPPERCASE, nullptr},
+      {START_FEN, "e1g1", LETTERS_UPPERCASE, nullptr},
       {PINNED_BISHOP, "e2d3", LETTERS_UPPERCASE, nullptr},
       {PINNED_BISHOP, "e1f2", LETTERS_UPPERCASE, "e1f2"},
       {"4k3/8/8/8/8/8/3r4/4K3 w - - 0 1", "e1e2", LETTERS_LOWERCASE, nullptr},
@@ -131,22 +124,13 @@ TEST_F(PlayTypedMove, FindsTheNamedMoveAndMakesIt) {
 // so that the next text is matched against the same list.
 TEST_F(PlayTypedMove, RefusalLeavesPositionAndListUnchanged) {
   loadPosition(PINNED_BISHOP);
-  int color[64], piece[64];
-  std::memcpy(color, squareColor, sizeof color);
-  std::memcpy(piece, squarePiece, sizeof piece);
-  int listEnd = plyMoveStart[1];
-  MoveEntry list[MOVE_STACK_SIZE];
-  std::memcpy(list, moveStack, sizeof(MoveEntry) * listEnd);
+  const PositionSnapshot before = PositionSnapshot::take();
+  const std::vector<std::string> list = rootList();
 
   EXPECT_EQ(playTypedMove("e2d3", LETTERS_UPPERCASE), 0);
 
-  EXPECT_EQ(std::memcmp(color, squareColor, sizeof color), 0);
-  EXPECT_EQ(std::memcmp(piece, squarePiece, sizeof piece), 0);
-  EXPECT_EQ(sideToMove, WHITE);
-  EXPECT_EQ(undoCount, 0);
-  EXPECT_EQ(searchPly, 0);
-  ASSERT_EQ(plyMoveStart[1], listEnd);
-  EXPECT_EQ(std::memcmp(list, moveStack, sizeof(MoveEntry) * listEnd), 0);
+  EXPECT_TRUE(PositionSnapshot::take() == before);
+  EXPECT_EQ(rootList(), list);
   EXPECT_EQ(playTypedMove("e1d1", LETTERS_UPPERCASE), 1);
 }
 

@@ -16,7 +16,7 @@ TEST_F(Repetition, WalkExamples) {
     const char* line;
     int expected;
   };
-  const char* start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+  const char* start = START_FEN;
   const Case cases[] = {
       {start, "g1f3 g8f6 f3g1", 0},
       {start, "g1f3 g8f6 f3g1 f6g8", 1},

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -34,16 +35,15 @@
 #include "tests/engine_fixture.h"
 #include "tests/fuzz/harness.h"
 #include "tests/process.h"
+#include "tests/test_helpers.h"
 
 namespace {
 
 using ConsoleEndOfInput = EngineTest;
-using ConsoleLimits = EngineTest;
 using GameLength = EngineTest;
 using MoveStackCapacity = EngineTest;
 using SelfPlay = EngineTest;
 using XboardEndOfInput = EngineTest;
-using XboardLimits = EngineTest;
 
 const std::string PROMPT = "Quorvex> ";
 const std::string REFUSED = "Illegal move.\n";
@@ -78,21 +78,6 @@ std::vector<std::string> consoleReplies(const std::string& output) {
     replies.push_back(output.substr(start, next - start));
   replies.push_back(output.substr(start));
   return replies;
-}
-
-std::vector<std::string> splitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-    lines.push_back(text.substr(start, end - start));
-  if (start < text.size()) lines.push_back(text.substr(start));
-  return lines;
-}
-
-std::string repeated(const std::string& text, int times) {
-  std::string result;
-  for (int i = 0; i < times; ++i) result += text;
-  return result;
 }
 
 // ---------------------------------------------------------------------------
@@ -172,15 +157,35 @@ TEST_F(ConsoleEndOfInput, InTheMiddleOfACommand) {
 }
 
 // A limit too low or too high to hold in 32 bits means what its saturated
-// value means: a think cut short at its first clock poll, the same as "st 0".
-TEST_F(ConsoleLimits, NegativeTimeThinksLikeNoTime) {
-  const ProgramRun zero = runQuorvex("st 0\ngo\n");
-  const ProgramRun negative = runQuorvex("st -99999999999\ngo\n");
+// value means: a think cut short at its first clock poll, the same as a limit
+// of 0 ("st 0" at the console, "time 0" under xboard).
+struct NegativeLimitCase {
+  const char* name;
+  const char* zero;
+  const char* negative;
+  const char* moveLine;  // what shows that the engine moved
+};
+
+void PrintTo(const NegativeLimitCase& c, std::ostream* os) { *os << c.name; }
+
+class NegativeLimit : public EngineTestWithParam<NegativeLimitCase> {};
+
+TEST_P(NegativeLimit, ThinksLikeNoTime) {
+  const ProgramRun zero = runQuorvex(GetParam().zero);
+  const ProgramRun negative = runQuorvex(GetParam().negative);
   EXPECT_EQ(zero.status, 0);
   EXPECT_EQ(negative.status, 0);
-  EXPECT_NE(zero.output.find("Quorvex move: "), std::string::npos) << zero.output;
+  EXPECT_NE(zero.output.find(GetParam().moveLine), std::string::npos) << zero.output;
   EXPECT_EQ(negative.output, zero.output);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Robustness, NegativeLimit,
+    testing::Values(NegativeLimitCase{"ConsoleTime", "st 0\ngo\n", "st -99999999999\ngo\n",
+                                      "Quorvex move: "},
+                    NegativeLimitCase{"XboardClock", "xboard\nforce\ntime 0\ngo\n",
+                                      "xboard\nforce\ntime -999999999999\ngo\n", "move "}),
+    [](const testing::TestParamInfo<NegativeLimitCase>& info) { return info.param.name; });
 
 // ---------------------------------------------------------------------------
 // Bad input under xboard. The engine plays no side ("force") while the bad
@@ -279,24 +284,39 @@ TEST_F(XboardEndOfInput, InTheMiddleOfALine) {
   }
 }
 
-TEST_F(XboardLimits, NegativeClockThinksLikeNoTime) {
-  const ProgramRun zero = runQuorvex("xboard\nforce\ntime 0\ngo\n");
-  const ProgramRun negative = runQuorvex("xboard\nforce\ntime -999999999999\ngo\n");
-  EXPECT_EQ(zero.status, 0);
-  EXPECT_EQ(negative.status, 0);
-  EXPECT_NE(zero.output.find("move "), std::string::npos) << zero.output;
-  EXPECT_EQ(negative.output, zero.output);
+// An interface that has died reads nothing: with SIGPIPE ignored, as some
+// launchers leave it, the program's first write fails, and it ends there
+// instead of waiting on, or thinking, for no one. Its input stays open.
+TEST(DeadInterface, EndsTheProgramAtItsNextWrite) {
+  std::signal(SIGPIPE, SIG_IGN);
+  int toProgram[2];
+  int fromProgram[2];
+  ASSERT_EQ(pipe(toProgram), 0);
+  ASSERT_EQ(pipe(fromProgram), 0);
+  const pid_t pid = startProgram(QUORVEX_BIN, {}, toProgram[0], fromProgram[1],
+                                 {toProgram[0], toProgram[1], fromProgram[0], fromProgram[1]});
+  ASSERT_GT(pid, 0);
+  close(toProgram[0]);
+  close(fromProgram[1]);
+  close(fromProgram[0]);
+  const std::string input = "st 30\ngo\n";
+  ASSERT_EQ(write(toProgram[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+  int status = -1;
+  for (int waited = 0; waited < HANG_BOUND_MS && waitpid(pid, &status, WNOHANG) == 0; waited += 10)
+    usleep(10000);
+  close(toProgram[1]);
+  if (!WIFEXITED(status)) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    FAIL() << "the program went on with nobody reading";
+  }
+  EXPECT_EQ(WEXITSTATUS(status), 1);
 }
 
 // ---------------------------------------------------------------------------
 // Games longer than the game record. Knights go out and back, which keeps
 // every move legal; a move is made only while at least two of the 400 undo
 // records are free, so the 399th half-move is the last one.
-
-const char* const SHUFFLE[4] = {"g1f3", "g8f6", "f3g1", "f6g8"};
-
-// The half-move with number n (from 1) of the shuffle.
-std::string shuffleMove(int n) { return SHUFFLE[(n - 1) % 4]; }
 
 bool isDrawLine(const std::string& text) {
   return text.empty() || text == "1/2-1/2 {Draw by repetition}\n" ||
@@ -320,17 +340,17 @@ TEST_F(GameLength, ConsoleRefusesMovesOnceTheRecordIsFull) {
       tokens.push_back("go");
       tokens.push_back("undo");
     }
-    tokens.push_back(shuffleMove(n));
+    tokens.push_back(knightShuffleMove(n));
   }
   const int firstRefusal = static_cast<int>(tokens.size());
-  tokens.push_back(shuffleMove(400));
+  tokens.push_back(knightShuffleMove(400));
   const int noMoveThink = static_cast<int>(tokens.size());
   tokens.push_back("go");
   // With the engine's side to move and no move from it, the engine is idle.
   tokens.push_back("undo");
   const int retried = static_cast<int>(tokens.size());
-  tokens.push_back(shuffleMove(399));
-  tokens.push_back(shuffleMove(400));
+  tokens.push_back(knightShuffleMove(399));
+  tokens.push_back(knightShuffleMove(400));
   tokens.push_back("undo");
   tokens.push_back("undo");
   tokens.push_back("new");
@@ -378,7 +398,7 @@ TEST_F(GameLength, XboardRefusesMovesOnceTheRecordIsFull) {
   // With 398 records in use the engine takes White and makes the 399th
   // half-move; Black's knight may then not go home, though it legally could.
   std::string input = "xboard\nsd 2\nforce\n";
-  for (int n = 1; n <= 398; ++n) input += shuffleMove(n) + "\n";
+  for (int n = 1; n <= 398; ++n) input += std::string(knightShuffleMove(n)) + "\n";
   input += "go\nf6g8\ngo\nf6g8\nnew\ngo\n";
   const ProgramRun run = runQuorvex(input);
   ASSERT_EQ(run.status, 0);
@@ -399,11 +419,30 @@ TEST_F(GameLength, XboardRefusesMovesOnceTheRecordIsFull) {
 // about 90 moves and captures for many plies, so a deep line needs more than
 // the 1120 entries there are.
 
-constexpr const char* QUEENS_FEN =
-    "kq6/qqQQqqQQ/qqQQqqQQ/QQqqQQqq/QQqqQQqq/qqQQqqQQ/qqQQqqQQ/QQQQQQQK w - - 0 1";
+// Far more queens than any game has, so that a few plies of lists fill the
+// stack. The FEN reader refuses such material, so the board is written
+// directly: the guard must hold for whatever board the engine is given.
+void loadQueensBoard() {
+  loadPosition("k7/8/8/8/8/8/8/7K w - - 0 1");
+  constexpr const char* board =
+      "kq......"
+      "qqQQqqQQ"
+      "qqQQqqQQ"
+      "QQqqQQqq"
+      "QQqqQQqq"
+      "qqQQqqQQ"
+      "qqQQqqQQ"
+      "QQQQQQQK";
+  for (int square = 0; square < 64; ++square) {
+    const char letter = board[square];
+    squareColor[square] = letter == '.' ? EMPTY : letter == 'Q' || letter == 'K' ? WHITE : BLACK;
+    squarePiece[square] = letter == '.' ? EMPTY : letter == 'k' || letter == 'K' ? KING : QUEEN;
+  }
+  generateMoves();
+}
 
 TEST_F(MoveStackCapacity, StackedListsStopAtTheLastEntry) {
-  loadPosition(QUEENS_FEN);
+  loadQueensBoard();
   const PositionSnapshot before = PositionSnapshot::take();
   for (int ply = 0; ply < MAX_PLY - 1; ++ply) {
     searchPly = ply;
@@ -425,7 +464,7 @@ TEST_F(MoveStackCapacity, StackedListsStopAtTheLastEntry) {
 }
 
 TEST_F(MoveStackCapacity, SearchThatOverflowsLeavesThePositionIntact) {
-  loadPosition(QUEENS_FEN);
+  loadQueensBoard();
   const PositionSnapshot before = PositionSnapshot::take();
   const int savedDepth = depthLimit;
   const int savedTime = timeLimit;
@@ -527,11 +566,6 @@ std::vector<CorpusFile> corpusFiles() {
 }
 
 void PrintTo(const CorpusFile& file, std::ostream* os) { *os << file.target << "/" << file.name; }
-
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 
 // gtest names may hold letters, digits and underscores only.
 std::string testName(const CorpusFile& file) {

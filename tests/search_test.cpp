@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "board/attacks.h"
+#include "board/makemove.h"
 #include "board/move.h"
 #include "board/movegen.h"
 #include "board/position.h"
@@ -31,25 +33,17 @@
 #include "tests/engine_fixture.h"
 #include "tests/process.h"
 #include "tests/stdout_capture.h"
+#include "tests/test_helpers.h"
 
 namespace {
 
 using ClockTest = EngineTest;
 
-constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 constexpr const char* HEADER = "depth      nodes  score  pvList\n";
 
 // Runs one think and returns what it printed.
 std::string thinkAndCapture(const SearchReporter* reporter) {
   return captureStdout([reporter] { findBestMove(reporter); });
-}
-
-std::vector<std::string> splitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-    lines.push_back(text.substr(start, end - start));
-  return lines;
 }
 
 // The moves of a console thinking line, which start in a fixed column while
@@ -223,6 +217,62 @@ TEST_F(SearchTest, ReporterReceivesEachCompletedIterationAsData) {
   EXPECT_EQ(collected[1].score, 9999);
   EXPECT_EQ(collected[1].nodes, 66);
   EXPECT_EQ(collected[1].line, "a1a8");
+}
+
+// Whether the side to move has no legal move and is in check.
+bool isCheckmate() {
+  generateMoves();
+  for (int i = plyMoveStart[searchPly]; i < plyMoveStart[searchPly + 1]; ++i) {
+    if (playMove(moveStack[i].move) == 0) continue;
+    undoMove();
+    return false;
+  }
+  return isInCheck(sideToMove) != 0;
+}
+
+// Whether the line of the last think, played out, ends in the mate its score
+// claims; the board is put back.
+bool lineEndsInMate() {
+  const int length = pvLength[0];
+  int played = 0;
+  for (; played < length; ++played) {
+    generateMoves();
+    if (playMove(pvList[0][played]) == 0) break;
+    ++searchPly;
+  }
+  const bool mate = played == length && isCheckmate();
+  for (; played > 0; --played) {
+    --searchPly;
+    undoMove();
+  }
+  return mate;
+}
+
+// A material lead or deficit beyond the mate bound once read as a mate: the
+// root cut off before it recorded a move ("mate 0", no move), or the think
+// ended after one iteration on a false mate. The first iteration now scores
+// inside the bound, and a think ends early only on a mate that is there.
+TEST_F(SearchTest, HugeMaterialLeadIsNoMate) {
+  for (const char* fen :
+       {"kb6/pp6/8/8/8/8/QQRRBBNN/QQQQQQQK w - - 0 1",
+        "kb6/pp6/8/8/8/8/QQRRBBNN/QQQQQQQK b - - 0 1", "kb6/pp6/8/8/8/8/QQRRBBNN/QQQQQ2K w - - 0 1",
+        "R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - - 0 1"}) {
+    SCOPED_TRACE(fen);
+    loadPosition(fen);
+    collected.clear();
+    const SearchReporter reporter = {nullptr, collectIteration, nullptr};
+    setSearchDepth(4);
+    findBestMove(&reporter);
+    ASSERT_FALSE(collected.empty());
+    EXPECT_LE(std::abs(collected[0].score), STATIC_SCORE_LIMIT);
+    for (const CollectedIteration& iteration : collected) EXPECT_FALSE(iteration.line.empty());
+    ASSERT_NE(pvList[0][0], 0u);
+    const int last = collected.back().score;
+    if (collected.size() < 4u || std::abs(last) > MATE_FOUND) {
+      EXPECT_GT(std::abs(last), MATE_FOUND) << "the think ended early without a mate";
+      EXPECT_TRUE(lineEndsInMate()) << collected.back().line;
+    }
+  }
 }
 
 // The soft limit ends a think between iterations once it has passed, but never
@@ -708,11 +758,11 @@ TEST_P(BoostTest, MatchesTheWholeWord) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pv, BoostTest,
-                         ::testing::Values(BoostCase{encodeMove(9, 0, ROOK, 49), 2},
-                                           BoostCase{encodeMove(9, 1, QUEEN, 48), 7},
+                         ::testing::Values(BoostCase{encodeMove(B7, A8, ROOK, 49), 2},
+                                           BoostCase{encodeMove(B7, B8, QUEEN, 48), 7},
                                            // Same squares, other promotion flags or none: no match.
-                                           BoostCase{encodeMove(9, 0, ROOK, 48), -1},
-                                           BoostCase{encodeMove(9, 0, 0, 17), -1},
+                                           BoostCase{encodeMove(B7, A8, ROOK, 48), -1},
+                                           BoostCase{encodeMove(B7, A8, 0, 17), -1},
                                            BoostCase{0, -1}));
 
 TEST_F(SearchTest, BoostLiftsOnlyTheFirstOccurrenceAndSaturates) {

@@ -51,6 +51,13 @@ class UciProgram {
     input_ = -1;
   }
 
+  // Stops reading, as an interface that has died: with SIGPIPE ignored, as
+  // here, every later write of the program fails.
+  void closeOutput() {
+    if (output_ >= 0) close(output_);
+    output_ = -1;
+  }
+
   // The next whole line, or false when none came within boundMs.
   bool readLine(std::string& line, int boundMs = HANG_BOUND_MS) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);

@@ -14,6 +14,7 @@
 #include "frontend/notation.h"
 #include "search/level.h"
 #include "tests/engine_fixture.h"
+#include "tests/test_helpers.h"
 #include "tests/uci_program.h"
 
 namespace {
@@ -61,14 +62,6 @@ bool isLegalAfter(const std::vector<std::string>& moves, const std::string& move
   searchPly = 0;
   generateMoves();
   return playTypedMove(move.c_str(), LETTERS_LOWERCASE) == 1;
-}
-
-// n plies of knights going out and back, legal from the start position.
-std::vector<std::string> knightShuffle(int plies) {
-  static const char* const cycle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
-  std::vector<std::string> moves;
-  for (int i = 0; i < plies; ++i) moves.push_back(cycle[i % 4]);
-  return moves;
 }
 
 std::string movesText(const std::vector<std::string>& moves) {
@@ -168,21 +161,25 @@ void PrintTo(const Refusal& c, std::ostream* out) { *out << c.name; }
 
 class UciRefusal : public Uci, public testing::WithParamInterface<Refusal> {};
 
-// A refused "position" says why and leaves the previous position whole: the
-// next think is the one that position gives.
-TEST_P(UciRefusal, KeepsThePreviousPosition) {
-  const std::string previous = "position startpos moves e2e4 e7e5";
-  const std::string expected = think(previous, "go depth 2").back();
-  ASSERT_EQ(expected.rfind("bestmove ", 0), 0u);
-
-  program.send(previous + "\n" + GetParam().command + "\nisready\n");
+// A refused "position" says why, and until a good one comes there is no
+// position: a think on the previous one would answer for a game the interface
+// does not have (a Black move where it has White to move).
+TEST_P(UciRefusal, LeavesNoPositionUntilAGoodOne) {
+  program.send("position startpos moves e2e4\n" + GetParam().command + "\nisready\n");
   const std::vector<std::string> said = program.linesThrough("readyok");
   ASSERT_EQ(said.size(), 2u) << joined(said);
   EXPECT_EQ(said[0].rfind("info string ", 0), 0u) << said[0];
+  EXPECT_NE(said[0].find("; there is no position until a good one is given"), std::string::npos)
+      << said[0];
   EXPECT_EQ(said[1], "readyok");
 
-  program.send("go depth 2\n");
-  EXPECT_EQ(program.linesThrough("bestmove").back(), expected);
+  const std::vector<std::string> answer = think("", "go depth 2");
+  ASSERT_EQ(answer.size(), 2u) << joined(answer);
+  EXPECT_EQ(answer[0].rfind("info string no position to think on: ", 0), 0u) << answer[0];
+  EXPECT_EQ(answer[1], "bestmove 0000");
+
+  const std::vector<std::string> again = think("position startpos moves e2e4", "go depth 1");
+  EXPECT_TRUE(isLegalAfter({"e2e4"}, lastWord(again.back()))) << joined(again);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -190,15 +187,39 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Refusal{"BadFen", "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP w KQkq - 0 1"},
         Refusal{"FenWithoutKing", "position fen 8/8/8/8/8/8/8/K7 w - - 0 1"},
+        Refusal{"ImpossibleMaterial", "position fen 4k3/8/8/8/8/8/PPPPPPPP/QQ2K3 w - - 0 1"},
+        Refusal{"ShredderCastlingLetters", "position fen r3k2r/8/8/8/8/8/8/R3K2R w HAha - 0 1"},
         Refusal{"IllegalMoveInTheList", "position startpos moves d2d4 d7d5 e1e3 g8f6"},
         Refusal{"MoveOfTheWrongSide", "position startpos moves e7e5"},
         Refusal{"NotAMove", "position startpos moves e2e4x"},
+        Refusal{"UppercaseMove", "position startpos moves E2E4"},
+        Refusal{"NullMove", "position startpos moves 0000"},
         Refusal{"PromotionWithoutPiece", "position fen 8/P7/8/8/8/8/8/k6K w - - 0 1 moves a7a8"},
+        Refusal{"UppercasePromotion", "position fen 8/P7/8/8/8/8/8/k6K w - - 0 1 moves a7a8Q"},
         Refusal{"PieceWithoutPromotion", "position startpos moves e2e4q"},
         Refusal{"NoMovesWord", "position startpos e2e4"}, Refusal{"NoPositionKind", "position"},
         Refusal{"HalfmoveCounterWithJunkPastItsHundredthCharacter",
                 "position fen 4k3/8/8/8/8/8/8/4K3 w - - " + std::string(120, '0') + "junk 1"}),
     [](const testing::TestParamInfo<Refusal>& info) { return info.param.name; });
+
+// "go infinite" without a position still answers only after "stop"; so does
+// ucinewgame give a position again.
+TEST_F(Uci, NoPositionAnswersInfiniteAtStopAndNewGameMendsIt) {
+  program.send("position fen x\ngo infinite\nisready\n");
+  const std::vector<std::string> said = program.linesThrough("readyok");
+  EXPECT_EQ(said.back(), "readyok") << joined(said);
+  program.send("stop\n");
+  EXPECT_EQ(program.linesThrough("bestmove").back(), "bestmove 0000");
+  const std::vector<std::string> lines = think("ucinewgame", "go depth 1");
+  EXPECT_TRUE(isLegalAfter({}, lastWord(lines.back()))) << joined(lines);
+}
+
+// A fullmove number of 0, which common tools write, is read as 1.
+TEST_F(Uci, TakesAFullmoveNumberOfZero) {
+  const std::vector<std::string> lines = think(
+      "position fen rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 0", "go depth 1");
+  EXPECT_TRUE(isLegalAfter({"e2e4"}, lastWord(lines.back()))) << joined(lines);
+}
 
 struct LongGame {
   const char* name;
@@ -419,12 +440,6 @@ int countStarting(const std::vector<std::string>& lines, const std::string& pref
   return count;
 }
 
-std::string repeated(const std::string& text, int times) {
-  std::string all;
-  for (int i = 0; i < times; ++i) all += text;
-  return all;
-}
-
 // "quit" ends the program at once: a think under way stops, and the lines
 // read before it are not carried out, however many there are. The reader
 // takes in the whole backlog long before the engine could answer it all.
@@ -476,7 +491,8 @@ TEST_P(UciHostile, AnsweredByWholePrintableLines) {
   EXPECT_EQ(joined(program.linesThrough("readyok")), GetParam().expected);
 }
 
-const std::string refusedLine = "info string a line of more than 1048576 bytes is refused whole\n";
+const std::string refusedLine = "info string a line of more than 1048576 bytes is refused whole";
+const std::string noPosition = "; there is no position until a good one is given\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, UciHostile,
@@ -486,16 +502,87 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"ControlBytes", "a\rb\x0b\x0c\x1b[2J\x7f\x01\x9b",
                 "info string unknown command: a\\x0db\\x0b\\x0c\\x1b[2J\\x7f\\x01\\x9b\nreadyok\n"},
         Hostile{"ControlBytesInAMove", "position startpos moves e2e4\x1b[0m",
-                "info string not a move: e2e4\\x1b[0m; the position stays as it was\nreadyok\n"},
+                "info string not a move: e2e4\\x1b[0m" + noPosition + "readyok\n"},
         Hostile{"LongWord", std::string(100000, 'w'),
                 "info string unknown command: " + std::string(64, 'w') + "...\nreadyok\n"},
-        // Nothing of a line past the bound is kept, not even its first word.
+        // A line past the bound is not obeyed, whatever its first word; one
+        // that was to set the position leaves none.
         Hostile{"LinePastTheBound", "isready " + std::string(1 << 20, 'x'),
-                refusedLine + "readyok\n"},
+                refusedLine + "\nreadyok\n"},
         Hostile{"PositionPastTheBound",
                 "position startpos moves e2e4" + repeated(" g8f6 g1f3 f6g8 f3g1", 60000),
-                refusedLine + "readyok\n"}),
+                refusedLine + noPosition + "readyok\n"}),
     [](const testing::TestParamInfo<Hostile>& info) { return info.param.name; });
+
+// A lead of nine queens once read as a mate: "score mate 0" and "bestmove
+// 0000" with 54 legal moves. Black, far behind, must find a move too. (The
+// first iteration sees no real mate; deeper ones may.)
+TEST_F(Uci, HugeMaterialLeadGetsAMoveAndNoMateScore) {
+  for (const char* side : {"w", "b"}) {
+    const std::vector<std::string> lines =
+        think(std::string("position fen kb6/pp6/8/8/8/8/QQRRBBNN/QQQQQQQK ") + side + " - - 0 1",
+              "go depth 1");
+    ASSERT_EQ(lines.size(), 2u) << joined(lines);
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+      EXPECT_EQ(lines[i].find(" mate "), std::string::npos) << lines[i];
+    EXPECT_NE(lines.back(), "bestmove 0000");
+    EXPECT_EQ(lastWord(lines.back()), firstPvMove(lines)) << joined(lines);
+  }
+}
+
+// A clock at or below zero is the least think, not the default six plies
+// (seconds in a position full of queens).
+TEST_F(Uci, ClockAtOrBelowZeroGetsTheLeastThink) {
+  for (const char* go :
+       {"go wtime -1 btime -1", "go wtime 0 btime 5000", "go wtime -99999999999"}) {
+    const std::vector<std::string> lines =
+        think("position fen kb6/pp6/8/8/8/8/QQRRBBNN/QQQQQ2K w - - 0 1", go);
+    ASSERT_EQ(lines.back().rfind("bestmove ", 0), 0u) << go << "\n" << joined(lines);
+    EXPECT_NE(lines.back(), "bestmove 0000") << go;
+    for (const std::string& line : lines)
+      EXPECT_EQ(line.rfind("info depth 6 ", 0), std::string::npos) << go << "\n" << joined(lines);
+  }
+}
+
+// An interface that has died reads nothing more: the program ends at its
+// next write rather than think on for no one.
+TEST_F(Uci, EndsWhenNobodyReadsItsOutput) {
+  program.send("position startpos\ngo infinite\n");
+  ASSERT_EQ(program.linesThrough("info depth 1").back().rfind("info depth 1", 0), 0u);
+  program.closeOutput();
+  EXPECT_EQ(program.exitStatus(STOP_BOUND_MS), 1);
+}
+
+// Lines sent during a long think wait in a bounded queue: beyond a few MiB
+// they are dropped, said once, and the program goes on answering.
+TEST_F(Uci, FloodDuringAThinkIsBounded) {
+  program.send("position startpos\ngo infinite\n");
+  ASSERT_EQ(program.linesThrough("info depth 1").back().rfind("info depth 1", 0), 0u);
+  const std::string bulky = "debug " + std::string(1000000, 'x') + "\n";
+  for (int i = 0; i < 8; ++i) program.send(bulky);
+  program.send("stop\n");
+  const std::vector<std::string> think = program.linesThrough("bestmove");
+  ASSERT_EQ(think.back().rfind("bestmove ", 0), 0u) << joined(think);
+  EXPECT_EQ(countStarting(think, "info string too much input is waiting"), 1) << joined(think);
+  program.send("isready\n");
+  const std::vector<std::string> lines = program.linesThrough("readyok");
+  ASSERT_EQ(lines.back(), "readyok") << joined(lines);
+  const int answered = countStarting(lines, "info string there is no debug output");
+  EXPECT_GE(answered, 1);
+  EXPECT_LT(answered, 8);
+}
+
+// However many faults a line holds, each is said once.
+TEST_F(Uci, EachFaultOfALineIsSaidOnce) {
+  std::string go = "go depth 1";
+  for (int i = 0; i < 100000; ++i) go += i % 2 == 0 ? " x" : " movetime y";
+  const std::vector<std::string> lines = think("position startpos", go);
+  ASSERT_EQ(lines.back().rfind("bestmove ", 0), 0u) << lines.size();
+  EXPECT_EQ(countStarting(lines, "info string go: x is not understood; ignored"), 1);
+  EXPECT_EQ(countStarting(lines, "info string go: 49999 more words not understood; ignored"), 1);
+  EXPECT_EQ(countStarting(lines, "info string go: movetime needs a number, not y; ignored"), 1);
+  EXPECT_EQ(countStarting(lines, "info string"), 3);
+}
 
 TEST_F(Uci, QuitWhileSearchingExitsPromptly) {
   program.send("position startpos\ngo infinite\n");

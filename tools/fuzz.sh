@@ -55,8 +55,7 @@ if [ -f "$build/CMakeCache.txt" ] &&
   ! grep -qx "CMAKE_CXX_COMPILER:[A-Z]*=$cxx" "$build/CMakeCache.txt"; then
   rm -f "$build/CMakeCache.txt"
 fi
-if ! cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_COMPILER="$cxx" -DQUORVEX_FUZZ=ON -DQUORVEX_TESTS=OFF >"$buildlog" 2>&1 ||
+if ! (cd "$root" && cmake --preset fuzz -B "$build" -DCMAKE_CXX_COMPILER="$cxx") >"$buildlog" 2>&1 ||
   ! cmake --build "$build" -j "$jobs" --target fuzz_console fuzz_xboard >>"$buildlog" 2>&1; then
   tail -30 "$buildlog"
   echo "fuzz: FAILED to build the fuzz targets"

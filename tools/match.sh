@@ -12,11 +12,11 @@
 #   match.sh --judge DIR [--sprt ELO0,ELO1 ...]
 #
 #   --games N          games to play, colours alternating (default 10)
-#   --st SECONDS       a fixed time per move (the default, 1): xboard sends "st",
-#                      and still "time" and "otim" before every move
-#   --tc MOVES/SECONDS a classical control, e.g. 40/60: xboard sends "level",
-#                      then "time" and "otim" before every move, and calls the
-#                      flag of a side whose clock runs out
+#   --st SECONDS       a fixed time per move: xboard sends "st", and still
+#                      "time" and "otim" before every move
+#   --tc MOVES/SECONDS a classical control (the default, 40/60): xboard sends
+#                      "level", then "time" and "otim" before every move, and
+#                      calls the flag of a side whose clock runs out
 #   --tc SECONDS[+INC] the whole game in SECONDS (sudden death), with INC
 #                      seconds added after every move when given, e.g. 60+1
 #   --jobs J           xboards playing at the same time, each on its own
@@ -50,10 +50,12 @@
 #                      directory), as far as its games have gone
 #   --verbose          one line per game on standard error
 #
-# The openings are checked with quorvex-tools ($QUORVEX_TOOLS_BIN, else next
-# to the engine, else build/quorvex-tools) before any game: a missing file or
-# an illegal move ends the run with one line, as does an engine that does not
-# start.
+# The openings are read by tools/pgn_to_json.mjs (chess.js, from the npm
+# packages of tests/rules or web) and their moves checked again by
+# quorvex-tools ($QUORVEX_TOOLS_BIN, else next to the engine, else
+# build/quorvex-tools) before any game: a missing file or an illegal move ends
+# the run with one line, as does an engine that does not start. The games are
+# judged by tools/match/ in Python 3 from the same reader's output.
 #
 # Standard output gets one summary line, for example
 #   games 6 quorvex +2 =1 -3 illegal 0 timeforfeit 0 crash 0 falseclaim 0 protocol 0 unfinished 0 opponent 0 pairs 3 pentanomial 1/0/1/1/0 elo -58.5 +- 338.0 los 32.2%
@@ -65,7 +67,7 @@
 # time, say, on a busy machine). Each fault is described on standard error
 # with the lines of the log around it. Then come the statistics of the
 # finished pairs of games (two games of one opening, or two games in a row
-# without openings; see tools/pair_stats.awk): the number of pairs that scored
+# without openings; see tools/match/stats.py): the number of pairs that scored
 # 0, 1/2, 1, 3/2 and 2 points, Quorvex's Elo difference to its opponent with
 # the half width of its 95 % interval (for a match all but lost or won, where
 # that is "inf", the interval's two ends in brackets), and the likelihood that
@@ -78,8 +80,8 @@
 set -u
 
 games=10
-searchTime=1
-classical=""
+searchTime=""
+classical=40/60
 jobs=1
 drawAfter=0
 hardTimeout=""
@@ -105,6 +107,8 @@ fail_setup() {
   echo "match.sh: $*" >&2
   exit 2
 }
+# The judging and statistics in Python (tools/match/).
+match_tool() { PYTHONPATH="$scriptDir${PYTHONPATH:+:$PYTHONPATH}" python3 -m match "$@"; }
 is_count() { case "$1" in '' | *[!0-9]*) return 1 ;; *) return 0 ;; esac; }
 
 while [ $# -gt 0 ]; do
@@ -152,6 +156,8 @@ if [ -n "$sprt" ]; then
     fail_setup "--sprt needs ELO0 below ELO1"
 fi
 is_rate "$alpha" && is_rate "$beta" || fail_setup "--alpha and --beta take rates between 0 and 1, e.g. 0.05"
+sprtOptions=()
+[ -z "$sprt" ] || sprtOptions=(--sprt "$elo0,$elo1" --alpha "$alpha" --beta "$beta")
 incrementSeconds=""
 if [ -n "$classical" ]; then
   case "$classical" in
@@ -170,6 +176,11 @@ fi
 # Debian installs xboard, fairymax and polyglot in /usr/games, which is often
 # not on the PATH.
 export PATH="$PATH:/usr/games"
+# The games are read by tools/pgn_to_json.mjs (chess.js) and judged by
+# tools/match/ (Python's standard library), the openings' PGN likewise.
+command -v python3 >/dev/null 2>&1 || fail_setup "python3 is not installed"
+command -v node >/dev/null 2>&1 || fail_setup "node is not installed (Debian package nodejs)"
+readerCheck=$(node "$scriptDir/pgn_to_json.mjs" /dev/null 2>&1) || fail_setup "${readerCheck#pgn_to_json: }"
 if [ -z "$judgeDir" ]; then
   for program in xboard Xvfb timeout; do
     command -v "$program" >/dev/null 2>&1 || fail_setup "$program is not installed"
@@ -298,7 +309,12 @@ if [ -z "$judgeDir" ] && [ "$openingsFile" != none ]; then
   [ -x "$tools" ] || tools="$scriptDir/../build/quorvex-tools"
   [ -x "$tools" ] || fail_setup "no quorvex-tools to check the openings with (build it, or set QUORVEX_TOOLS_BIN)"
   [ -r "$openingsFile" ] || fail_setup "cannot read the openings file '$openingsFile'"
-  if ! "$tools" openings <"$openingsFile" >"$work/openings.tsv" 2>"$work/openings.err"; then
+  # chess.js reads the PGN; the engine's move generator then checks every move.
+  if ! node "$scriptDir/pgn_to_json.mjs" --lines "$openingsFile" >"$work/openings.lines" \
+    2>"$work/openings.err"; then
+    fail_setup "$openingsFile: $(head -n 1 "$work/openings.err")"
+  fi
+  if ! "$tools" openings "$work/openings.lines" >"$work/openings.tsv" 2>"$work/openings.err"; then
     fail_setup "$openingsFile: $(head -n 1 "$work/openings.err")"
   fi
   openingCount=$(wc -l <"$work/openings.tsv")
@@ -484,161 +500,6 @@ run_job() {
 }
 
 # ---------------------------------------------------------------------------
-# Reading the records
-
-# One line per game of a PGN file: round, result, number of white and black
-# moves, and the comment xboard gave the result.
-read_pgn() {
-  awk '
-    function finish() {
-      if (!inGame) return
-      text = moves
-      reason = ""
-      while (match(text, /\{[^}]*\}/)) {
-        reason = substr(text, RSTART + 1, RLENGTH - 2)
-        text = substr(text, 1, RSTART - 1) " " substr(text, RSTART + RLENGTH)
-      }
-      while (match(text, /\([^()]*\)/))
-        text = substr(text, 1, RSTART - 1) " " substr(text, RSTART + RLENGTH)
-      plies = 0
-      n = split(text, token, /[ \t]+/)
-      for (i = 1; i <= n; i++) {
-        t = token[i]
-        sub(/^[0-9]+\.+/, "", t)
-        if (t == "" || t ~ /^\$/ || t == "1-0" || t == "0-1" || t == "1/2-1/2" || t == "*") continue
-        plies++
-      }
-      gsub(/\t/, " ", reason)
-      printf "%s\t%s\t%d\t%d\t%s\n", round, result, int((plies + 1) / 2), int(plies / 2), reason
-      inGame = 0
-    }
-    /^\[Event / { finish(); inGame = 1; moves = ""; round = "?"; result = "*"; next }
-    /^\[Round / { round = $2; gsub(/[]"]/, "", round); next }
-    /^\[Result / { result = $2; gsub(/[]"]/, "", result); next }
-    /^\[/ { next }
-    { moves = moves " " $0 }
-    END { finish() }
-  ' "$1"
-}
-
-# Reads xboard's debug log. Prints one line per game,
-#   G <game> <Quorvex colour w|b> <moves xboard took from Quorvex> <claims>
-# one line per fault found,
-#   P <game, 0 before the first> <description>
-# and one line per event worth a word that spoils nothing,
-#   N <game> <description>
-# Quorvex's output belongs to the game whose "result" it has not yet read:
-# it answers that command with an error line, which marks where it stood.
-read_debug() {
-  awk -v native=$((1 - uci)) '
-    function fault(game, text) { printf "P\t%d\t%s\n", game, text }
-    function is_move(w) { return w ~ /^[a-h][1-8][a-h][1-8][nbrq]?$/ }
-    function is_result_line(s) {
-      return s == "1-0 {White mates}" || s == "0-1 {Black mates}" || \
-             s == "1/2-1/2 {Stalemate}" || s == "1/2-1/2 {Draw by repetition}" || \
-             s == "1/2-1/2 {Draw by fifty move rule}"
-    }
-    function is_thinking(s,   n, f, i) {
-      n = split(s, f, " ")
-      if (n < 4 || f[1] !~ /^[0-9]+$/ || f[2] !~ /^-?[0-9]+$/ || f[3] !~ /^[0-9]+$/ || f[4] !~ /^[0-9]+$/)
-        return 0
-      for (i = 5; i <= n; i++) if (!is_move(f[i])) return 0
-      return 1
-    }
-    function keyword_line(s) {
-      return s ~ /^(move|Error|Illegal|illegal|resign|offer|tell|askuser|feature|pong|hint|Hint|setboard|[0-9]|1\/2|#)/
-    }
-    {
-      engineLine = 0; sentLine = 0
-      if (match($0, /[0-9]+ <first : /)) {
-        engineLine = 1
-        stamp = substr($0, RSTART) + 0
-        text = substr($0, RSTART + RLENGTH)
-      } else if (match($0, /[0-9]+ >first : /)) {
-        sentLine = 1
-        stamp = substr($0, RSTART) + 0
-        text = substr($0, RSTART + RLENGTH)
-      }
-    }
-    /^New game \(/ {
-      game++
-      colour[game] = ($0 ~ /\(w\)[ \t]*$/) ? "w" : "b"
-      if (native && resultsSent > resultsRead)
-        fault(game, "game " game " began while Quorvex was still busy with game " resultsRead + 1 \
-              ": a move it was thinking about could land in the new game")
-      next
-    }
-    /^Ignoring move out of turn by first/ {
-      fault(native ? resultsRead + 1 : game, "xboard did not take a move: \"" $0 "\"")
-      next
-    }
-    sentLine {
-      if (awaitFirstCommand) {
-        awaitFirstCommand = 0
-        if (stamp - protoverStamp > 1000)
-          fault(0, "xboard waited " stamp - protoverStamp " ms after the error reply to protover")
-      }
-      if (native && text ~ /^ping/) fault(game, "xboard sent \"" text "\", which Quorvex does not answer")
-      if (text ~ /^result /) { resultsSent++; sentResult[resultsSent] = 1; newSinceResult = 0 }
-      if (text == "new") newSinceResult = 1
-      # xboard takes back a move that Quorvex finished after the end of a
-      # game with "undo", which Quorvex does not know. That is harmless once
-      # "new" has gone before it, as Quorvex reads the two in that order.
-      if (native && text == "undo") {
-        if (newSinceResult)
-          printf "N\t%d\t%s\n", resultsSent, "a move came after the end of the game; xboard sent \"undo\" after \"new\""
-        else
-          fault(game, "xboard sent \"undo\" during a game, and Quorvex does not know it")
-      }
-      if (text == "xboard") xboardSent = 1
-      next
-    }
-    engineLine {
-      # The adapter of --uci does not answer "result": count by the games.
-      current = native ? resultsRead + 1 : game
-      if (native && !protoverSeen) {
-        if (text == "Error (unknown command): protover") {
-          protoverSeen = 1; protoverStamp = stamp; awaitFirstCommand = 1
-        } else if (keyword_line(text)) {
-          fault(0, "start-up line xboard may misread: \"" text "\"")
-        }
-        next
-      }
-      if (text ~ /^move /) {
-        if (!sentResult[current]) taken[current]++
-        if (!is_move(substr(text, 6))) fault(current, "malformed move line: \"" text "\"")
-        next
-      }
-      if (is_result_line(text)) { claims[current] = claims[current] "|" text; next }
-      if (text ~ /^Error \(unknown command\): /) {
-        word = text
-        sub(/^Error \(unknown command\): /, "", word)
-        if (word == "result") resultsRead++
-        if (native && is_move(word)) fault(current, "Quorvex refused the move \"" word "\" that xboard sent")
-        next
-      }
-      if (!native) next
-      if (text == "" || is_thinking(text)) next
-      fault(current, "line xboard may misread: \"" text "\"")
-    }
-    END {
-      if (native && !xboardSent) fault(0, "xboard did not send \"xboard\"")
-      if (native && !protoverSeen) fault(0, "Quorvex never answered \"protover\"")
-      for (g = 1; g <= game; g++)
-        printf "G\t%d\t%s\t%d\t%s\n", g, colour[g], taken[g], claims[g]
-    }
-  ' "$1"
-}
-
-# Prints the lines of the debug log around the first line that holds a text.
-excerpt() {
-  local log=$1 needle=$2 line
-  line=$(grep -n -F -- "$needle" "$log" | head -n 1 | cut -d: -f1)
-  [ -n "$line" ] || return
-  sed -n "$((line > 8 ? line - 8 : 1)),$((line + 3))p" "$log" | sed 's/^/    | /' >&2
-}
-
-# ---------------------------------------------------------------------------
 # The match
 
 startSeconds=$(date +%s)
@@ -649,7 +510,6 @@ for ((job = 1; job <= jobs; job++)); do
     mkdir -p "$work/job$job"
     cp "$judgeDir/job$job"/{games.pgn,xboard.debug,died,xboard.status,setup-error,offset,openings.tsv} \
       "$work/job$job"/ 2>/dev/null
-    offset[job]=$(cat "$work/job$job/offset" 2>/dev/null || echo 0)
     continue
   fi
   # Whole pairs to each job while there are enough, so that both games of an
@@ -674,43 +534,16 @@ for ((job = 1; job <= jobs; job++)); do
   run_job "$work/job$job" "$share" "$black" &
   pids+=($!)
   remember_pid $!
-  offset[job]=$done
   done=$((done + share))
 done
 
-# The finished pairs of games, one line each with Quorvex's two scores, from
-# lines of "game score" (games numbered over the whole match).
-pair_scores() {
-  sort -n "$1" 2>/dev/null | awk '
-    { pair = int(($1 - 1) / 2); if (pair in first) { print first[pair], $2; delete first[pair] } else first[pair] = $2 }'
-}
-pair_statistics() {
-  pair_scores "$1" | awk -v elo0="${elo0:-}" -v elo1="${elo1:-}" -v alpha="$alpha" -v beta="$beta" \
-    -f "$scriptDir/pair_stats.awk"
-}
-# The test's verdict on the games finished so far, taken from the PGN files
-# alone; Quorvex has White in the odd-numbered games of the match.
-sprt_verdict() {
-  local job dir
-  : >"$work/scores.now"
-  for ((job = 1; job <= jobs; job++)); do
-    dir="$work/job$job"
-    [ -s "$dir/games.pgn" ] || continue
-    read_pgn "$dir/games.pgn" | awk -F'\t' -v offset="${offset[job]}" '
-      { g = offset + NR; white = g % 2 == 1 }
-      $2 == "1-0" { print g, white ? 1 : 0 }
-      $2 == "0-1" { print g, white ? 0 : 1 }
-      $2 == "1/2-1/2" { print g, 0.5 }' >>"$work/scores.now"
-  done
-  pair_statistics "$work/scores.now" | sed -n 's/.* sprt \([A-Za-z0-9]*\).*/\1/p'
-}
 if [ -n "$sprt" ] && [ -z "$judgeDir" ]; then
   while :; do
     running=0
     for pid in "${pids[@]}"; do kill -0 "$pid" 2>/dev/null && running=1; done
     [ "$running" -eq 1 ] || break
     sleep 10
-    verdict=$(sprt_verdict)
+    verdict=$(match_tool verdict "$work" "${sprtOptions[@]}" 2>/dev/null)
     if [ -n "$verdict" ] && [ "$verdict" != continue ]; then
       echo "match.sh: the SPRT accepted $verdict; the games still running are given up" >&2
       touch "$work/stopping"
@@ -723,185 +556,10 @@ if [ -n "$sprt" ] && [ -z "$judgeDir" ]; then
 fi
 for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
 
-played=0 wins=0 draws=0 losses=0
-illegal=0 timeforfeit=0 crash=0 falseclaim=0 protocol=0 unfinished=0 opponentFaults=0
-report() { echo "match.sh: $*" >&2; }
-
-for ((job = 1; job <= jobs; job++)); do
-  dir="$work/job$job"
-  if [ -f "$dir/setup-error" ]; then
-    report "job $job: $(cat "$dir/setup-error")"
-    continue
-  fi
-  pgn="$dir/games.pgn"
-  log="$dir/xboard.debug"
-  [ -f "$pgn" ] || : >"$pgn"
-  [ -f "$log" ] || : >"$log"
-  died=""
-  [ -f "$dir/died" ] && died=$(cut -d' ' -f1 "$dir/died")
-  xboardStatus=$(cat "$dir/xboard.status" 2>/dev/null || echo "?")
-  if [ "$xboardStatus" = 124 ] || [ "$xboardStatus" = 137 ]; then
-    [ -n "$died" ] || report "job $job: xboard stopped at the ${hardTimeout}s bound"
-  fi
-
-  read_debug "$log" >"$dir/debug.facts"
-  read_pgn "$pgn" >"$dir/pgn.facts"
-  if [ ! -s "$dir/pgn.facts" ] && [ -f "$dir/xboard.out" ]; then
-    report "job $job: no game was recorded; xboard said:"
-    grep -v -e '^ALSA' -e 'aplay' -e '^$' "$dir/xboard.out" | tail -n 5 | sed 's/^/    | /' >&2
-  fi
-
-  # Faults before the first game spoil the first one.
-  declare -A faulty=()
-  while IFS=$'\t' read -r kind game text; do
-    if [ "$kind" = N ]; then
-      report "job $job game $game: note: $text"
-      continue
-    fi
-    [ "$kind" = P ] || continue
-    [ "$game" -ge 1 ] || game=1
-    # An engine that died answers nothing any more; that is its crash, not a
-    # fault of each game after it.
-    [ "$died" = first ] && case "$text" in *'still busy'*) continue ;; esac
-    report "job $job game $game: protocol: $text"
-    case "$text" in *'"'*) needle=${text#*\"}; needle=${needle%%\"*} ;; *) needle="" ;; esac
-    [ -n "$needle" ] && excerpt "$log" "$needle"
-    faulty[$game]=1
-  done <"$dir/debug.facts"
-
-  index=0
-  jobCrashes=0
-  while IFS=$'\t' read -r round result whiteMoves blackMoves reason; do
-    index=$((index + 1))
-    # A game cut off by a decided SPRT was never meant to be finished.
-    [ "$result" = "*" ] && [ -f "$work/stopping" ] && continue
-    played=$((played + 1))
-    facts=$(awk -F'\t' -v g="$index" '$1 == "G" && $2 == g' "$dir/debug.facts")
-    colour=$(echo "$facts" | cut -f3)
-    taken=$(echo "$facts" | cut -f4)
-    claims=$(echo "$facts" | cut -f5)
-    if [ -z "$colour" ]; then
-      # Without the log, xboard's own alternation tells the colour.
-      colour=w
-      [ $(((index + offset[job]) % 2)) -eq 0 ] && colour=b
-    fi
-    [ "$colour" = w ] && ourMoves=$whiteMoves || ourMoves=$blackMoves
-    # The opening's moves are in the game record, but Quorvex sent none of them.
-    game=$((offset[job] + index))
-    bookPlies=0
-    if [ -s "$dir/openings.tsv" ]; then
-      IFS=$'\t' read -r bookPlies bookName < <(awk -F'\t' -v g="$game" '
-        { plies[NR] = $2; name[NR] = $4 }
-        END { n = int((g - 1) / 2) % NR + 1; print plies[n] "\t" name[n] }' "$dir/openings.tsv")
-      printf '%s\t%s\n' "$game" "$bookName" >>"$work/opening-names"
-    fi
-    [ "$colour" = w ] && ourMoves=$((ourMoves - (bookPlies + 1) / 2)) || ourMoves=$((ourMoves - bookPlies / 2))
-    loser=""
-    case "$result" in
-      1-0) loser=b ;;
-      0-1) loser=w ;;
-    esac
-    label="job $job game $index (Quorvex $([ "$colour" = w ] && echo White || echo Black))"
-    [ "$verbose" -eq 1 ] && report "$label: $result {$reason}"
-
-    # How the game ended, and whose doing it was.
-    verdict=""
-    case "$reason" in
-      *'False illegal-move claim'*) verdict=protocol ;;
-      *[Ff]alse*[Cc]laim*) verdict=falseclaim ;;
-      *'invalid move'* | *[Ii]llegal*) verdict=illegal ;;
-      *'on time'* | *[Ff]lag*) verdict=timeforfeit ;;
-      *[Cc]rash* | *exited* | *unexpected* | *terminated* | *died*) verdict=crash ;;
-    esac
-    if [ "$result" = "*" ]; then
-      if [ "$died" = first ] && [ "$jobCrashes" -eq 0 ]; then verdict=crash; loser=$colour
-      elif [ "$died" = second ]; then verdict=opponent
-      else verdict=unfinished
-      fi
-    elif [ "$died" = first ] && [ "$verdict" = timeforfeit ] && [ "$loser" = "$colour" ]; then
-      verdict=crash
-    fi
-    if [ -n "$verdict" ] && [ "$verdict" != unfinished ] && [ -n "$loser" ] && [ "$loser" != "$colour" ]; then
-      verdict=opponent
-    fi
-    case "$verdict" in
-      illegal) illegal=$((illegal + 1)) ;;
-      timeforfeit) timeforfeit=$((timeforfeit + 1)) ;;
-      crash) crash=$((crash + 1)); jobCrashes=1 ;;
-      falseclaim) falseclaim=$((falseclaim + 1)) ;;
-      protocol) faulty[$index]=1 ;;
-      unfinished) unfinished=$((unfinished + 1)) ;;
-      opponent) opponentFaults=$((opponentFaults + 1)) ;;
-    esac
-    if [ -n "$verdict" ]; then
-      report "$label: $verdict: $result {$reason}"
-      case "$reason" in
-        *'move:'*) needle=${reason#*move: }; excerpt "$log" "<first : move ${needle%% *}" ;;
-        *"claim: '"*) needle=${reason#*claim: \'}; excerpt "$log" "{${needle%%\'*}}" ;;
-      esac
-    fi
-
-    # Every move Quorvex sent while the game ran must be in the game record.
-    if [ -z "$verdict" ] && [ -n "$taken" ] && [ "$taken" != "$ourMoves" ]; then
-      report "$label: protocol: Quorvex sent $taken moves, the game record has $ourMoves"
-      faulty[$index]=1
-    fi
-    # Every result line Quorvex printed must say what xboard decided.
-    if [ -n "$claims" ] && [ "$verdict" != falseclaim ]; then
-      IFS='|' read -r -a claimList <<<"${claims#|}"
-      for claim in "${claimList[@]}"; do
-        if [ "${claim%% *}" != "$result" ]; then
-          report "$label: protocol: Quorvex printed \"$claim\" but the game ended $result {$reason}"
-          excerpt "$log" "<first : $claim"
-          faulty[$index]=1
-        fi
-      done
-    fi
-
-    if [ -n "$loser" ]; then
-      if [ "$loser" = "$colour" ]; then
-        losses=$((losses + 1))
-        echo "$game 0" >>"$work/scores"
-      else
-        wins=$((wins + 1))
-        echo "$game 1" >>"$work/scores"
-      fi
-    elif [ "$result" = 1/2-1/2 ]; then
-      draws=$((draws + 1))
-      echo "$game 0.5" >>"$work/scores"
-    fi
-  done <"$dir/pgn.facts"
-  if [ "$died" = first ] && [ "$jobCrashes" -eq 0 ]; then
-    report "job $job: Quorvex died before its first game ended"
-    crash=$((crash + 1))
-  fi
-  [ "$died" = second ] && report "job $job: the opponent died"
-  protocol=$((protocol + ${#faulty[@]}))
-  unset faulty
-done
-
-[ -z "$judgeDir" ] && [ ! -f "$work/stopping" ] || games=$played
-missing=$((games - played))
-if [ "$missing" -gt 0 ]; then
-  report "$missing of $games games were not played"
-  unfinished=$((unfinished + missing))
-fi
-report "$played of $games games, $controlText, $(($(date +%s) - startSeconds)) s"
-
-# Every game of the match in one file, each tagged with the opening it began
-# from; the opening's moves open its move text.
-for ((job = 1; job <= jobs; job++)); do
-  [ -s "$work/job$job/games.pgn" ] || continue
-  awk -v offset="${offset[job]}" -v names="$work/opening-names" '
-    BEGIN { FS = "\t"; while ((getline line < names) > 0) { split(line, f, "\t"); name[f[1]] = f[2] }; FS = " " }
-    /^\[Event / { game++ }
-    { print }
-    /^\[Round / && (offset + game) in name { printf "[Opening \"%s\"]\n", name[offset + game] }
-  ' "$work/job$job/games.pgn" >>"$work/match.pgn"
-done
-
-statistics=$(pair_statistics "$work/scores")
-echo "games $played quorvex +$wins =$draws -$losses illegal $illegal timeforfeit $timeforfeit" \
-  "crash $crash falseclaim $falseclaim protocol $protocol unfinished $unfinished opponent $opponentFaults" \
-  "$statistics"
-[ $((illegal + timeforfeit + crash + falseclaim + protocol + unfinished)) -eq 0 ]
+# The verdict on every game, the summary line and match.pgn: tools/match/judge.py.
+judgeOptions=(--games "$games" --control "$controlText" --started "$startSeconds"
+  --hard-timeout "$hardTimeout")
+[ "$uci" -eq 1 ] && judgeOptions+=(--uci)
+[ -n "$judgeDir" ] && judgeOptions+=(--judged)
+[ "$verbose" -eq 1 ] && judgeOptions+=(--verbose)
+match_tool judge "$work" "${judgeOptions[@]}" "${sprtOptions[@]}"

@@ -1,311 +1,156 @@
-// quorvex-tools openings < FILE: reads a PGN file of opening lines from
-// standard input, checks each move against the engine's own move generation
-// and prints one line per opening,
+// quorvex-tools openings [FILE]: checks opening lines against the engine's own
+// move generation. The input (FILE, or standard input) holds one opening a
+// line: its moves in coordinates, a tab and its name, the form that
+// tools/pgn_to_json.mjs --lines writes from a PGN file. The output is one line
+// per opening,
 //   NUMBER <tab> PLIES <tab> MOVES IN COORDINATES <tab> NAME
-// so that a match script can hand the lines to a GUI knowing they are legal.
-// The first fault ends the run with one line on stderr and exit status 1.
-//
-// Plain buffers and standard input only: every library function the tools
-// import is looked up when any of them starts, perft and bench included, and
-// their instruction counts are the speed figures of the engine; opening a
-// file by name would add two.
+// so that a match script can hand the lines to a GUI knowing that the engine
+// itself takes every move. PGN and its standard notation are read by chess.js
+// alone; this is the second opinion, from the move generator the games use.
+// A file that cannot be opened gets one line on stderr and exit status 2; the
+// first fault in the openings, one line and exit status 1.
 #include <cstdio>
 #include <cstring>
 
 #include "board/makemove.h"
+#include "board/move.h"
 #include "board/movegen.h"
 #include "board/position.h"
-#include "frontend/notation.h"
 #include "tools/commands.h"
 
 namespace {
 
-constexpr int FILE_LIMIT = 1 << 20;
-constexpr int WORD_LIMIT = 32;
+constexpr int WORD_LIMIT = 16;
 constexpr int NAME_LIMIT = 128;
 // An opening longer than this could not be played within the undo stack.
 constexpr int PLY_LIMIT = UNDO_STACK_SIZE - 1;
+constexpr int LINE_LIMIT = PLY_LIMIT * 6;
+constexpr int FILE_LIMIT = 1 << 20;
 constexpr int OUTPUT_LIMIT = 1 << 20;
 
 char text[FILE_LIMIT + 1];
 char output[OUTPUT_LIMIT];
 int outputLength = 0;
 
-struct Opening {
-  int number;
-  int firstLine;
-  char name[NAME_LIMIT];
-  char moves[PLY_LIMIT][WORD_LIMIT];
-  int plies;
-  int tooLong;
-};
-Opening current;
-
-int isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-int isDigit(char c) { return c >= '0' && c <= '9'; }
-
-int pieceOfLetter(char letter) {
-  switch (letter) {
-    case 'N':
-      return KNIGHT;
-    case 'B':
-      return BISHOP;
-    case 'R':
-      return ROOK;
-    case 'Q':
-      return QUEEN;
-    case 'K':
-      return KING;
-    default:
-      return -1;
-  }
-}
-
-int squareOf(char file, char rank) { return (file - 'a') + 8 * (8 - (rank - '0')); }
-
-// Finds the one legal move of the root list that a move in standard algebraic
-// notation names and makes it. Returns 0, with why set, when none or more
-// than one does.
-int playStandardMove(const char* written, const char** why) {
-  char san[WORD_LIMIT];
-  std::snprintf(san, sizeof san, "%s", written);
-  int length = static_cast<int>(std::strlen(san));
-  while (length > 0 && std::strchr("+#!?", san[length - 1]) != nullptr) san[--length] = '\0';
+// Makes the root move whose coordinate word is exactly `word` (lowercase
+// promotion letter) and that does not leave the king in check. The typed-move
+// rule of the front ends is looser (a missing promotion letter means a queen);
+// an opening must say what it means.
+bool playExactMove(const char* word) {
   generateRootMoves();
-  int castleTo = -1;
-  int piece = PAWN;
-  int fromFile = -1;
-  int fromRank = -1;
-  int to = -1;
-  int promotion = -1;
-  if (std::strcmp(san, "O-O") == 0 || std::strcmp(san, "0-0") == 0) {
-    castleTo = sideToMove == WHITE ? 62 : 6;
-  } else if (std::strcmp(san, "O-O-O") == 0 || std::strcmp(san, "0-0-0") == 0) {
-    castleTo = sideToMove == WHITE ? 58 : 2;
-  } else {
-    const char* rest = san;
-    if (pieceOfLetter(*rest) >= 0) piece = pieceOfLetter(*rest++);
-    char squares[WORD_LIMIT];
-    int n = 0;
-    for (; *rest != '\0' && *rest != '='; ++rest)
-      if (*rest != 'x') squares[n++] = *rest;
-    if (*rest == '=') {
-      promotion = pieceOfLetter(rest[1]);
-      if (promotion <= PAWN || promotion == KING || rest[2] != '\0') {
-        *why = "a bad promotion";
-        return 0;
-      }
-    }
-    if (n < 2 || n > 4 || squares[n - 2] < 'a' || squares[n - 2] > 'h' || squares[n - 1] < '1' ||
-        squares[n - 1] > '8') {
-      *why = "not a move";
-      return 0;
-    }
-    to = squareOf(squares[n - 2], squares[n - 1]);
-    for (int i = 0; i + 2 < n; ++i) {
-      if (squares[i] >= 'a' && squares[i] <= 'h') {
-        fromFile = squares[i] - 'a';
-      } else if (squares[i] >= '1' && squares[i] <= '8') {
-        fromRank = 8 - (squares[i] - '0');
-      } else {
-        *why = "not a move";
-        return 0;
-      }
-    }
-  }
-  Move found = 0;
-  int matches = 0;
   for (int i = 0; i < plyMoveStart[1]; ++i) {
     const Move move = moveStack[i].move;
-    const int from = moveFrom(move);
-    const int isCastle = (moveFlags(move) & MOVE_CASTLE) != 0;
-    if (castleTo >= 0) {
-      if (!isCastle || moveTo(move) != castleTo) continue;
-    } else {
-      if (isCastle || moveTo(move) != to || squarePiece[from] != piece) continue;
-      if ((fromFile >= 0 && from % 8 != fromFile) || (fromRank >= 0 && from / 8 != fromRank))
-        continue;
-      const int promotes = (moveFlags(move) & MOVE_PROMOTION) != 0;
-      if (promotes != (promotion >= 0)) continue;
-      if (promotes && movePromotion(move) != promotion) continue;
-    }
-    if (!playMove(move)) continue;
-    undoMove();
-    found = move;
-    ++matches;
+    if (std::strcmp(formatMove(move), word) == 0) return playMove(move) != 0;
   }
-  if (matches != 1) {
-    *why = matches == 0 ? "not a legal move" : "ambiguous";
-    return 0;
-  }
-  playMove(found);
-  return 1;
+  return false;
 }
 
-void describe(char* label, int size) {
-  std::snprintf(label, size, "opening %d (line %d%s%s)", current.number, current.firstLine,
-                current.name[0] != '\0' ? ", " : "", current.name);
-}
-
-// Plays the opening read so far and adds its line to the output; 0 after
-// saying what is wrong with it.
-int finishOpening() {
-  char label[NAME_LIMIT + 64];
-  describe(label, sizeof label);
-  if (current.tooLong) {
-    std::fprintf(stderr, "openings: %s is too long\n", label);
-    return 0;
-  }
-  if (current.plies == 0) {
-    std::fprintf(stderr, "openings: %s has no moves\n", label);
-    return 0;
-  }
+// Checks one opening (the text of its line, cut at the tab into moves and
+// name) and appends its output line. False after saying what is wrong.
+bool checkOpening(int number, char* moves, const char* name) {
+  char label[NAME_LIMIT + 32];
+  std::snprintf(label, sizeof label, "opening %d%s%s%s", number, name[0] != '\0' ? " (" : "", name,
+                name[0] != '\0' ? ")" : "");
   setupStartPosition();
-  char line[PLY_LIMIT * 6 + NAME_LIMIT + 32];
-  int length = std::snprintf(line, sizeof line, "%d\t%d\t", current.number, current.plies);
-  for (int ply = 0; ply < current.plies; ++ply) {
-    const char* why = "";
-    if (!playStandardMove(current.moves[ply], &why)) {
-      std::fprintf(stderr, "openings: %s, ply %d: '%s' is %s\n", label, ply + 1, current.moves[ply],
-                   why);
-      return 0;
+  char played[LINE_LIMIT];
+  int length = 0;
+  int plies = 0;
+  for (char* word = std::strtok(moves, " \r"); word != nullptr;
+       word = std::strtok(nullptr, " \r")) {
+    if (plies == PLY_LIMIT) {
+      std::fprintf(stderr, "openings: %s is too long\n", label);
+      return false;
     }
-    length += std::snprintf(line + length, sizeof line - length, "%s%s", ply > 0 ? " " : "",
-                            formatMove(undoStack[undoCount - 1].move));
+    if (std::strlen(word) >= WORD_LIMIT || !playExactMove(word)) {
+      std::fprintf(stderr, "openings: %s, ply %d: '%.*s' is not a legal move\n", label, plies + 1,
+                   WORD_LIMIT, word);
+      return false;
+    }
+    length +=
+        std::snprintf(played + length, sizeof played - length, "%s%s", plies > 0 ? " " : "", word);
+    ++plies;
   }
-  length += std::snprintf(line + length, sizeof line - length, "\t%s\n", current.name);
-  if (outputLength + length >= OUTPUT_LIMIT) {
+  if (plies == 0) {
+    std::fprintf(stderr, "openings: %s has no moves\n", label);
+    return false;
+  }
+  const int size = std::snprintf(output + outputLength, OUTPUT_LIMIT - outputLength,
+                                 "%d\t%d\t%s\t%s\n", number, plies, played, name);
+  if (size >= OUTPUT_LIMIT - outputLength) {
     std::fprintf(stderr, "openings: too many openings\n");
-    return 0;
+    return false;
   }
-  std::memcpy(output + outputLength, line, length);
-  outputLength += length;
-  return 1;
+  outputLength += size;
+  return true;
 }
 
-// One word of move text: move numbers, annotation glyphs and results are not
-// moves.
-void takeWord(char* word) {
-  while (isDigit(*word) && word[1] != '\0' && word[1] != '-' && word[1] != '/') {
-    char* after = word;
-    while (isDigit(*after)) ++after;
-    if (*after != '.') break;
-    while (*after == '.') ++after;
-    word = after;
+// Reads the whole input into `text`; false after saying why it cannot be
+// checked.
+bool readInput(std::FILE* input, int* size) {
+  *size = static_cast<int>(std::fread(text, 1, FILE_LIMIT + 1, input));
+  if (*size > FILE_LIMIT) {
+    std::fprintf(stderr, "openings: larger than %d bytes\n", FILE_LIMIT);
+    return false;
   }
-  if (*word == '\0' || *word == '$' || *word == '.') return;
-  if (std::strcmp(word, "1-0") == 0 || std::strcmp(word, "0-1") == 0 ||
-      std::strcmp(word, "1/2-1/2") == 0 || std::strcmp(word, "*") == 0)
-    return;
-  int allDigits = 1;
-  for (const char* c = word; *c != '\0'; ++c) allDigits &= isDigit(*c);
-  if (allDigits) return;
-  if (current.plies == PLY_LIMIT) {
-    current.tooLong = 1;
-    return;
+  text[*size] = '\0';
+  // Lines are read up to a NUL byte, which would silently lose the rest of
+  // the opening and every one after it: a file holding one is no text.
+  if (const char* nul = static_cast<const char*>(std::memchr(text, '\0', *size))) {
+    int line = 1;
+    for (const char* c = text; c < nul; ++c) line += *c == '\n';
+    std::fprintf(stderr, "openings: line %d: a NUL byte; not a text file\n", line);
+    return false;
   }
-  std::snprintf(current.moves[current.plies++], WORD_LIMIT, "%s", word);
+  return true;
 }
 
-// The move text of one line; comments and variations may run over lines.
-void readMoveText(const char* line, int* comment, int* variation) {
-  char word[WORD_LIMIT];
-  int length = 0;
-  for (const char* c = line;; ++c) {
-    const int ends =
-        *c == '\0' || isBlank(*c) || *c == '{' || *c == '(' || *c == ')' || (*comment && *c == '}');
-    if (ends && length > 0) {
-      word[length] = '\0';
-      if (!*comment && !*variation) takeWord(word);
-      length = 0;
+int checkOpenings(std::FILE* input) {
+  int size = 0;
+  if (!readInput(input, &size)) return 1;
+  int number = 0;
+  for (char* line = text; line < text + size;) {
+    char* next = std::strchr(line, '\n');
+    if (next != nullptr)
+      *next++ = '\0';
+    else
+      next = text + size;
+    ++number;
+    char* tab = std::strchr(line, '\t');
+    const char* name = "";
+    if (tab != nullptr) {
+      *tab = '\0';
+      name = tab + 1;
     }
-    if (*c == '\0') return;
-    // A semicolon comments out the rest of the line.
-    if (!*comment && *c == ';') return;
-    if (*comment) {
-      if (*c == '}') *comment = 0;
-    } else if (*c == '{') {
-      *comment = 1;
-    } else if (*c == '(') {
-      ++*variation;
-    } else if (*c == ')') {
-      if (*variation > 0) --*variation;
-    } else if (!isBlank(*c) && length < WORD_LIMIT - 1) {
-      word[length++] = *c;
+    if (std::strlen(name) >= NAME_LIMIT) {
+      std::fprintf(stderr, "openings: opening %d: a name longer than %d bytes\n", number,
+                   NAME_LIMIT - 1);
+      return 1;
     }
+    if (!checkOpening(number, line, name)) return 1;
+    line = next;
   }
-}
-
-// A tag line: the Opening tag names the game, else its Event tag.
-void readTag(const char* line) {
-  const char* key = line + 1;
-  const char* open = std::strchr(line, '"');
-  const char* close = nullptr;
-  for (const char* c = line; *c != '\0'; ++c)
-    if (*c == '"') close = c;
-  if (open == nullptr || close == open) return;
-  const int isOpening = std::strncmp(key, "Opening ", 8) == 0;
-  const int isEvent = std::strncmp(key, "Event ", 6) == 0;
-  if (!isOpening && !(isEvent && current.name[0] == '\0')) return;
-  int length = 0;
-  for (const char* c = open + 1; c < close && length < NAME_LIMIT - 1; ++c)
-    current.name[length++] = *c == '\t' ? ' ' : *c;
-  current.name[length] = '\0';
-}
-
-void startOpening(int number, int lineNumber) {
-  current.number = number;
-  current.firstLine = lineNumber;
-  current.name[0] = '\0';
-  current.plies = 0;
-  current.tooLong = 0;
+  if (number == 0) {
+    std::fprintf(stderr, "openings: no openings in the input\n");
+    return 1;
+  }
+  std::fwrite(output, 1, outputLength, stdout);
+  return 0;
 }
 
 }  // namespace
 
-int runOpeningsCommand(int argc, char**) {
-  if (argc != 0) {
-    std::fprintf(stderr, "usage: quorvex-tools openings < FILE\n");
+int runOpeningsCommand(int argc, char** argv) {
+  if (argc > 1) {
+    std::fprintf(stderr, "usage: quorvex-tools openings [FILE]\n");
     return 2;
   }
-  int size = 0;
-  for (int c; size <= FILE_LIMIT && (c = getc(stdin)) != EOF;) text[size++] = static_cast<char>(c);
-  if (size > FILE_LIMIT) {
-    std::fprintf(stderr, "openings: larger than %d bytes\n", FILE_LIMIT);
-    return 1;
+  if (argc == 0) return checkOpenings(stdin);
+  std::FILE* input = std::fopen(argv[0], "r");
+  if (input == nullptr) {
+    std::fprintf(stderr, "openings: cannot open '%s'\n", argv[0]);
+    return 2;
   }
-  text[size] = '\0';
-
-  int openings = 0;
-  int inMoves = 0;
-  int comment = 0;
-  int variation = 0;
-  int lineNumber = 0;
-  for (char* line = text; line != nullptr;) {
-    char* next = std::strchr(line, '\n');
-    if (next != nullptr) *next++ = '\0';
-    ++lineNumber;
-    const char* start = line;
-    while (isBlank(*start)) ++start;
-    if (*start == '[' && !comment) {
-      if (inMoves || openings == 0) {
-        if (openings > 0 && !finishOpening()) return 1;
-        startOpening(++openings, lineNumber);
-        inMoves = 0;
-      }
-      readTag(start);
-    } else if (*start != '\0' && *start != '%' && (*start != ';' || comment)) {
-      if (openings == 0) startOpening(++openings, lineNumber);
-      inMoves = 1;
-      readMoveText(start, &comment, &variation);
-    }
-    line = next;
-  }
-  if (openings == 0) {
-    std::fprintf(stderr, "openings: no openings in the input\n");
-    return 1;
-  }
-  if (!finishOpening()) return 1;
-  std::fwrite(output, 1, outputLength, stdout);
-  return 0;
+  const int status = checkOpenings(input);
+  std::fclose(input);
+  return status;
 }

@@ -15,8 +15,8 @@ profile="$build/pgo"
 # built in the same directory.
 rm -rf "$profile"
 mkdir -p "$profile"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUORVEX_TESTS=OFF \
-  -DQUORVEX_PGO=GENERATE -DQUORVEX_PGO_DIR="$profile" >/dev/null
+(cd "$root" && cmake --preset release -B "$build" -DQUORVEX_TESTS=OFF \
+  -DQUORVEX_PGO=GENERATE -DQUORVEX_PGO_DIR="$profile" >/dev/null)
 cmake --build "$build" -j8 >/dev/null
 
 # Training: the search on the bench positions, and make/undo through perft.

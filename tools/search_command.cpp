@@ -5,6 +5,7 @@
 
 #include "board/move.h"
 #include "frontend/console.h"
+#include "frontend/engine_turn.h"
 #include "search/alphabeta.h"
 #include "search/driver.h"
 #include "search/limits.h"
@@ -25,7 +26,7 @@ int runSearchCommand(int argc, char** argv) {
   if (argc < 1 || parseNumber(argv[0], 0, INT32_MAX, &depth) == 0) return usage();
   if (setupPositionFromArguments(argc - 1, argv + 1) == 0) return usage();
   setSearchDepth(depth);
-  findBestMove(&consoleReporter);
-  std::printf("bestmove %s\n", pvList[0][0] != 0 ? formatMove(pvList[0][0]) : "none");
+  const Move move = thinkOfMove(&consoleReporter);
+  std::printf("bestmove %s\n", move != 0 ? formatMove(move) : "none");
   return 0;
 }

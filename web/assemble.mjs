@@ -6,7 +6,7 @@
 // string and is started from a Blob URL, and the board's sprites, which
 // cm-chessboard would fetch, are put into the page where it looks for them.
 import { build } from "esbuild";
-import { copyFileSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { copyFileSync, existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 
@@ -17,7 +17,16 @@ if (!engineJs || !out) {
 }
 
 const web = dirname(fileURLToPath(import.meta.url));
-const board = join(web, "node_modules", "cm-chessboard");
+// The folder of an installed package, found as Node finds it: in the nearest
+// node_modules up from web/, which in the npm workspace is the top one.
+const packageFolder = (name) => {
+  for (let folder = web; ; folder = dirname(folder)) {
+    const candidate = join(folder, "node_modules", name);
+    if (existsSync(join(candidate, "package.json"))) return candidate;
+    if (dirname(folder) === folder) throw new Error(`${name} is not installed (npm ci)`);
+  }
+};
+const board = packageFolder("cm-chessboard");
 const read = (path) => readFileSync(path, "utf8");
 
 mkdirSync(join(out, "pieces"), { recursive: true });
@@ -33,6 +42,7 @@ await build({
   entryPoints: [join(web, "page.js")],
   outfile: join(out, "page.js"),
   bundle: true,
+  minify: true,
   format: "iife",
   target: ["chrome100", "firefox100", "safari15"],
   legalComments: "inline",
@@ -81,6 +91,6 @@ writeFileSync(
     "cm-chessboard (the board; its piece sprite is CC BY-SA 3.0, see the note in the sprite):",
     read(join(board, "LICENSE")),
     "chess.js (notation and PGN):",
-    read(join(web, "node_modules", "chess.js", "LICENSE")),
+    read(join(packageFolder("chess.js"), "LICENSE")),
   ].join("\n"),
 );

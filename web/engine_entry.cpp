@@ -2,9 +2,10 @@
 // WebAssembly and called from the worker script. The worker owns one game: a
 // start position (FEN or the initial one) and the moves played from it. The
 // rules are the library's: the legal moves are the generated moves that
-// playMove accepts, a move is played only by playMove, and the result lines
-// are reportGameEnd's own, captured by the worker from standard output.
-// Each completed iteration of a think goes to the worker as it is reported.
+// playMove accepts, a move is played only by playMove, and the result line is
+// the game-end check's own, returned as a value. Each completed iteration of
+// a think goes to the worker as it is reported, with its distance to mate as
+// the engine counts it.
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
@@ -18,6 +19,7 @@
 #include "board/position.h"
 #include "frontend/engine_turn.h"
 #include "frontend/gameend.h"
+#include "search/alphabeta.h"
 #include "search/driver.h"
 #include "search/level.h"
 #include "search/limits.h"
@@ -25,11 +27,12 @@
 
 // Hands one completed iteration to the worker script, which posts it to the
 // page at once, while the search goes on. Nodes travel as a double, exact
-// below 2^53.
+// below 2^53; the distance to mate in moves is null when the score is none.
 // clang-format off
 EM_JS(void, postIteration, (int depth, int score, int elapsedMillis, double nodes,
-                            const char* line), {
-  Module["onIteration"](depth, score, elapsedMillis, nodes, UTF8ToString(line));
+                            const char* line, int isMate, int mateIn), {
+  Module["onIteration"](depth, score, elapsedMillis, nodes, UTF8ToString(line),
+                        isMate ? mateIn : null);
 });
 // clang-format on
 
@@ -48,14 +51,15 @@ char gameFen[FEN_SIZE];
 char gameMoves[MOVES_SIZE];
 
 char message[MESSAGE_SIZE];
-// Every root move in coordinates with a blank after each: at most 218 legal
-// moves of at most six characters.
-char legalText[218 * 6 + 1];
+// Every root move in coordinates with a blank after each: no more than the
+// move stack holds, of at most six characters each. (The FEN reader refuses
+// material no game reaches, so 218 legal moves is the real most.)
+char legalText[MOVE_STACK_SIZE * 6 + 1];
 char boardText[FEN_SIZE];
 char bestMoveText[MOVE_TEXT_SIZE];
-// The line of one iteration in coordinates: at most 32 moves of six
+// The line of one iteration in coordinates: at most MAX_PLY moves of six
 // characters with a blank after each.
-char lineText[32 * 7 + 1];
+char lineText[MAX_PLY * 7 + 1];
 // One line per playing level, "NAME RATING".
 char levelsText[LEVEL_COUNT * 32];
 
@@ -123,7 +127,7 @@ void reportIteration(const IterationReport& report) {
     length += std::snprintf(lineText + length, sizeof lineText - length, j == 0 ? "%s" : " %s",
                             formatMove(report.line[j]));
   postIteration(report.depth, report.score, report.elapsedMillis, static_cast<double>(report.nodes),
-                lineText);
+                lineText, isMateScore(report.score) ? 1 : 0, mateInMoves(report.score));
 }
 
 // The page's reporter: no header, and every iteration as data. A think here
@@ -224,12 +228,12 @@ EMSCRIPTEN_KEEPALIVE const char* webBoard() {
   return boardText;
 }
 
-// Prints the engine's result line for the position, if the game has ended or
-// may be drawn, as the console does after every move.
-EMSCRIPTEN_KEEPALIVE void webReportGameEnd() {
+// The engine's result line for the position ("1-0 {White mates}"), if the
+// game has ended or may be drawn, as the console prints it after every move;
+// "" otherwise, and once the game record is full.
+EMSCRIPTEN_KEEPALIVE const char* webGameEnd() {
   generateRootMoves();
-  if (gameRecordHasRoom()) reportGameEnd();
-  std::fflush(stdout);
+  return gameRecordHasRoom() ? gameEndLine(findGameEnd()) : "";
 }
 
 // The playing levels, weakest first, one "NAME RATING" line each; the last

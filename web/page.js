@@ -423,16 +423,11 @@ function clearThinking() {
   $("thinking").tBodies[0].replaceChildren();
 }
 
-// A side mated at ply p scores p - MATE_SCORE; beyond MATE_FOUND either way
-// the score is a forced mate.
-const MATE_SCORE = 10000;
-const MATE_FOUND = 9000;
-
-// Hundredths of a pawn, or a mate in moves: "M2" for Quorvex, "-M2" against it.
-function scoreText(score) {
-  if (score > MATE_FOUND) return `M${Math.floor((MATE_SCORE - score + 1) / 2)}`;
-  if (score < -MATE_FOUND) return `-M${Math.floor((MATE_SCORE + score) / 2)}`;
-  return String(score);
+// Hundredths of a pawn, or a mate in moves as the engine counts it (mate is
+// null when the score is none): "M2" for Quorvex, "-M2" against it.
+function scoreText({ score, mate }) {
+  if (mate === null || mate === undefined) return String(score);
+  return `${score < 0 ? "-" : ""}M${Math.abs(mate)}`;
 }
 
 function showIteration(iteration) {
@@ -441,7 +436,7 @@ function showIteration(iteration) {
   const row = document.createElement("tr");
   for (const text of [
     iteration.depth,
-    scoreText(iteration.score),
+    scoreText(iteration),
     iteration.nodes,
     iteration.millis,
     lineInNotation(iteration.pv),

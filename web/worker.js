@@ -19,7 +19,9 @@
 //
 // "game" carries ok (0 when refused, with message; the previous game then
 // stands), board (placement and side to move), legal (coordinate moves) and
-// result (the engine's result line, or "").
+// result (the engine's result line, or ""). "iteration" carries depth, score,
+// mate (the distance to mate in moves as the engine counts it, null when the
+// score is none), millis, nodes and pv.
 //
 // A think cannot be interrupted from inside: the search runs synchronously
 // here. The page stops one by terminating this worker and starting another.
@@ -40,9 +42,6 @@ function takePrinted() {
 }
 
 function gameReply(ok, message) {
-  takePrinted();
-  engine._webReportGameEnd();
-  const lines = takePrinted();
   return {
     type: "game",
     ok,
@@ -52,7 +51,7 @@ function gameReply(ok, message) {
       .ccall("webLegalMoves", "string", [], [])
       .split(" ")
       .filter((m) => m !== ""),
-    result: lines.length > 0 ? lines[lines.length - 1] : "",
+    result: engine.ccall("webGameEnd", "string", [], []),
   };
 }
 
@@ -69,9 +68,9 @@ function play(move) {
 let onIteration = null;
 
 // Called by the engine for each completed iteration, from inside the think.
-function iterationCompleted(depth, score, millis, nodes, line) {
+function iterationCompleted(depth, score, millis, nodes, line, mate) {
   if (onIteration)
-    onIteration({ depth, score, millis, nodes, pv: line === "" ? [] : line.split(" ") });
+    onIteration({ depth, score, mate, millis, nodes, pv: line === "" ? [] : line.split(" ") });
 }
 
 function levels() {

@@ -176,7 +176,7 @@ inline const char* findBrokenInvariant(int legalPlayOnly) {
       return "squareColor and squarePiece disagree on an empty square";
   }
   for (int s = 0; s < 8; ++s) {
-    if (squarePiece[s] == PAWN || squarePiece[56 + s] == PAWN)
+    if (squarePiece[s] == PAWN || squarePiece[A1 + s] == PAWN)
       return "a pawn stands on the first or last rank";
   }
   if (sideToMove != WHITE && sideToMove != BLACK) return "sideToMove is no side";

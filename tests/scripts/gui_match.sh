@@ -7,7 +7,8 @@
 # First the referee is put to the test: Quorvex behind a filter that spoils
 # its third move in one way each must be caught, each under its own count,
 # or a referee gone blind would let the real match pass for nothing.
-# Exit 0 pass, 1 fail, 77 skipped (xboard, fairymax or Xvfb missing).
+# Exit 0 pass, 1 fail, 77 skipped (xboard, fairymax, Xvfb, python3, node or
+# chess.js missing).
 set -u
 
 . "$(dirname "$0")/lib/prerequisites.sh"
@@ -16,6 +17,7 @@ require_commands "Debian packages xboard, fairymax, xvfb" xboard fairymax Xvfb t
 require_programs QUORVEX_BIN
 engine=$QUORVEX_BIN
 source_dir=${QUORVEX_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
+require_pgn_reader "$source_dir"
 match="$source_dir/tools/match.sh"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorvex-gui.XXXXXX") || exit 1

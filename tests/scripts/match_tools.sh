@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The parts of tools/match.sh that need no game: the committed openings and
-# their checker (quorvex-tools openings), the statistics of game pairs
-# (tools/pair_stats.awk), judging kept records and their clock use
+# The parts of tools/match.sh that need no game: the committed openings, the
+# PGN reader (tools/pgn_to_json.mjs) and the engine's check of the openings
+# (quorvex-tools openings), the statistics of game pairs
+# (tools/match/stats.py), judging kept records and their clock use
 # (tools/clock_use.sh), and the refusal of bad input before any game.
 set -u
 . "$(dirname "$0")/lib/prerequisites.sh"
@@ -10,11 +11,12 @@ source_dir=${QUORVEX_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
 tools=${QUORVEX_TOOLS_BIN:-}
 engine=${QUORVEX_BIN:-}
 match="$source_dir/tools/match.sh"
-stats="$source_dir/tools/pair_stats.awk"
 if [ -z "$tools" ] || [ ! -x "$tools" ]; then
   echo "FAIL: no quorvex-tools program (QUORVEX_TOOLS_BIN='$tools')"
   exit 1
 fi
+require_pgn_reader "$source_dir"
+reader="$source_dir/tools/pgn_to_json.mjs"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorvex-match-tools.XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
@@ -25,8 +27,11 @@ fail() {
 }
 
 # ---- the committed suite: enough openings, each 4 to 10 plies, none twice ----
+# The PGN is read by chess.js (tools/pgn_to_json.mjs) and every move checked
+# again by the engine (quorvex-tools openings), as match.sh does.
 suite="$source_dir/tools/openings/balanced.pgn"
-if "$tools" openings <"$suite" >"$work/suite.tsv" 2>"$work/suite.err"; then
+if node "$reader" --lines "$suite" >"$work/suite.lines" 2>"$work/suite.err" &&
+  "$tools" openings "$work/suite.lines" >"$work/suite.tsv" 2>"$work/suite.err"; then
   count=$(wc -l <"$work/suite.tsv")
   [ "$count" -ge 50 ] || fail "the suite holds $count openings, fewer than 50"
   awk -F'\t' '$2 < 4 || $2 > 10 { print "FAIL: opening " $1 " (" $4 ") has " $2 " plies" }' \
@@ -37,12 +42,14 @@ else
   fail "the suite is refused: $(cat "$work/suite.err")"
 fi
 
-# ---- the checker: what it reads, and what it refuses ----
+# ---- PGN to checked openings: what the two read, and what they refuse ----
 # name | PGN text | expected output (the moves column) or "error: fragment"
 while IFS='|' read -r name pgn expected; do
   [ -n "$name" ] || continue
   printf '%b' "$pgn" >"$work/case.pgn"
-  "$tools" openings <"$work/case.pgn" >"$work/case.out" 2>"$work/case.err"
+  rm -f "$work/case.out"
+  node "$reader" --lines "$work/case.pgn" >"$work/case.lines" 2>"$work/case.err" &&
+    "$tools" openings "$work/case.lines" >"$work/case.out" 2>"$work/case.err"
   status=$?
   case "$expected" in
     error:*)
@@ -50,7 +57,7 @@ while IFS='|' read -r name pgn expected; do
       if [ $status -ne 1 ] || [ -s "$work/case.out" ] || [ "$(wc -l <"$work/case.err")" -ne 1 ] ||
         ! grep -q -F -- "$fragment" "$work/case.err"; then
         fail "openings, $name: wanted one line with '$fragment' and exit 1, got $status:" \
-          "$(cat "$work/case.err" "$work/case.out")"
+          "$(cat "$work/case.err" "$work/case.out" 2>/dev/null)"
       fi
       ;;
     *)
@@ -67,17 +74,66 @@ en passant|[Event "c"]\n\n1. e4 a6 2. e5 d5 3. exd6 *\n|e2e4 a7a6 e4e5 d7d5 e5d6
 promotion with capture|[Event "d"]\n\n1. h4 g5 2. hxg5 h6 3. gxh6 Bg7 4. hxg7 Nf6 5. gxh8=Q+ *\n|h2h4 g7g5 h4g5 h7h6 g5h6 f8g7 h6g7 g8f6 g7h8q
 two openings, named by Opening before Event|[Event "e"]\n[Opening "first"]\n\n1. e4 *\n\n[Event "second"]\n\n1. d4 *\n|e2e4/d2d4
 a knight named by its file|[Event "f"]\n\n1. Nf3 d5 2. d3 e6 3. Nbd2 *\n|g1f3 d7d5 d2d3 e7e6 b1d2
-a move that is not legal|[Event "g"]\n\n1. e4 e5 2. Ke3 *\n|error: ply 3: 'Ke3' is not a legal move
+escaped lines and a game without tags|% a note\n1. c4 e5 *\n|c2c4 e7e5
+a move that is not legal|[Event "g"]\n\n1. e4 e5 2. Ke3 *\n|error: game 1 (line 1, g), ply 3: 'Ke3' is not a legal move
 a move into check|[Event "h"]\n\n1. e4 d5 2. exd5 Qxd5 3. Nc3 Qe5+ 4. Nf3 *\n|error: ply 7: 'Nf3' is not a legal move
-a move that two knights can make|[Event "i"]\n\n1. Nf3 d5 2. d3 e6 3. Nd2 *\n|error: 'Nd2' is ambiguous
+a move that two knights can make|[Event "i"]\n\n1. Nf3 d5 2. d3 e6 3. Nd2 *\n|error: ply 5: 'Nd2' is not a legal move
 castling through a piece|[Event "j"]\n\n1. e4 e5 2. O-O *\n|error: 'O-O' is not a legal move
 not a move at all|[Event "k"]\n\n1. e4 e5 2. Zz9 *\n|error: 'Zz9' is not a move
-a promotion to a king|[Event "l"]\n\n1. h4 g5 2. hxg5 h6 3. gxh6 Bg7 4. hxg7 Nf6 5. gxh8=K *\n|error: is a bad promotion
-the second game at fault|[Event "m"]\n\n1. e4 *\n\n[Event "n"]\n\n1. e5 *\n|error: opening 2 (line 5, n), ply 1
-a game without moves|[Event "o"]\n[Result "*"]\n\n*\n|error: has no moves
-a comment left open|[Event "p"]\n\n1. e4 { and the rest\n[Event "q"]\n1. d4 *\n|e2e4
+a promotion to a king|[Event "l"]\n\n1. h4 g5 2. hxg5 h6 3. gxh6 Bg7 4. hxg7 Nf6 5. gxh8=K *\n|error: ply 9: 'gxh8=K' is not a legal move
+the second game at fault|[Event "m"]\n\n1. e4 *\n\n[Event "n"]\n\n1. e5 *\n|error: game 2 (line 5, n), ply 1
+a game without moves|[Event "o"]\n[Result "*"]\n\n*\n|error: opening 1 (o) has no moves
+a comment left open|[Event "p"]\n\n1. e4 { and the rest\n[Event "q"]\n1. d4 *\n|error: game 1 (line 1): a comment is left open
 an empty file||error: no openings in the input
+a NUL byte before the second opening|[Event "r"]\n\n1. e4 *\n\0\n[Event "s"]\n\n1. d4 *\n|error: line 4: a NUL byte
 EOF
+
+# ---- the engine's own check of the moves in coordinates ----
+# Whatever reads the PGN, the engine must take every move: the lines below are
+# what a faulty reader could hand it.
+# name | lines | expected output (moves=name of each opening) or "error: fragment"
+while IFS='|' read -r name lines expected; do
+  [ -n "$name" ] || continue
+  printf '%b' "$lines" >"$work/case.lines"
+  "$tools" openings "$work/case.lines" >"$work/case.out" 2>"$work/case.err"
+  status=$?
+  case "$expected" in
+    error:*)
+      fragment=${expected#error: }
+      if [ $status -ne 1 ] || [ -s "$work/case.out" ] || [ "$(wc -l <"$work/case.err")" -ne 1 ] ||
+        ! grep -q -F -- "$fragment" "$work/case.err"; then
+        fail "openings (engine), $name: wanted one line with '$fragment' and exit 1, got $status:" \
+          "$(cat "$work/case.err" "$work/case.out")"
+      fi
+      ;;
+    *)
+      got=$(cut -f3,4 "$work/case.out" | tr '\t' '=' | paste -sd '/')
+      if [ $status -ne 0 ] || [ "$got" != "$expected" ]; then
+        fail "openings (engine), $name: wanted '$expected', got '$got' (exit $status)" \
+          "$(cat "$work/case.err")"
+      fi
+      ;;
+  esac
+done <<'EOF'
+names, a line without one|e2e4 e7e5\tOpen game\nd2d4\n|e2e4 e7e5=Open game/d2d4=
+castling and a promotion|e2e4 d7d5 e4d5 g8f6 d5d6 b8c6 d6c7 e7e6 c7d8n\tx\n|e2e4 d7d5 e4d5 g8f6 d5d6 b8c6 d6c7 e7e6 c7d8n=x
+a king's move too far|e2e4 e7e5 e1e3\tx\n|error: opening 1 (x), ply 3: 'e1e3' is not a legal move
+a move into check|e2e4 d7d5 e4d5 d8d5 b1c3 d5e5 g1f3\n|error: opening 1, ply 7: 'g1f3' is not a legal move
+castling through a piece|e2e4 e7e5 e1g1\n|error: ply 3: 'e1g1' is not a legal move
+a promotion without its letter|h2h4 g7g5 h4g5 h7h6 g5h6 f8g7 h6g7 g8f6 g7h8\n|error: ply 9: 'g7h8' is not a legal move
+an uppercase promotion letter|h2h4 g7g5 h4g5 h7h6 g5h6 f8g7 h6g7 g8f6 g7h8Q\n|error: ply 9: 'g7h8Q' is not a legal move
+the second opening at fault|e2e4\ne2e5\n|error: opening 2, ply 1: 'e2e5'
+an opening without moves|\tnothing\n|error: opening 1 (nothing) has no moves
+a NUL byte|e2e4\n\0\nd2d4\n|error: line 2: a NUL byte
+EOF
+"$tools" openings <"$work/suite.lines" | cmp -s - "$work/suite.tsv" ||
+  fail "openings: standard input and a file name read differently"
+for arguments in "$work/missing.lines" "$work/suite.lines $work/suite.lines"; do
+  "$tools" openings $arguments >"$work/case.out" 2>"$work/case.err"
+  status=$?
+  [ $status -eq 2 ] && [ ! -s "$work/case.out" ] && [ "$(wc -l <"$work/case.err")" -eq 1 ] ||
+    fail "openings $arguments: wanted one line and exit 2, got $status: $(cat "$work/case.err")"
+done
 
 # ---- statistics of game pairs, worked out by hand ----
 # Four pairs scoring 3/2, 1, 2 and 1/2 points: mean 0.625 a game, variance of
@@ -92,7 +148,7 @@ EOF
 repeat() { for ((i = 0; i < $1; i++)); do echo "$2"; done; }
 stats_case() {
   local name=$1 options=$2 expected=$3 got
-  got=$(awk $options -f "$stats")
+  got=$(PYTHONPATH="$source_dir/tools" python3 -m match stats $options)
   [ "$got" = "$expected" ] || fail "statistics, $name: wanted '$expected', got '$got'"
 }
 printf '1 0.5\n0.5 0.5\n1 1\n0 0.5\n' |
@@ -100,7 +156,7 @@ printf '1 0.5\n0.5 0.5\n1 1\n0 0.5\n' |
 printf '' | stats_case "no pairs" "" "pairs 0 pentanomial 0/0/0/0/0 elo n/a +- n/a los n/a"
 printf '1 0\n0 1\n0.5 0.5\n' |
   stats_case "even pairs" "" "pairs 3 pentanomial 0/0/3/0/0 elo 0.0 +- 0.0 los 50.0%"
-printf '1 1\n1 1\n' | stats_case "all won, too few to decide" "-v elo0=0 -v elo1=5" \
+printf '1 1\n1 1\n' | stats_case "all won, too few to decide" "--sprt 0,5" \
   "pairs 2 pentanomial 0/0/0/0/2 elo +inf +- n/a (-113.4, +inf) los 100.0% llr 0.71 (-2.94, 2.94) sprt continue"
 printf '0 0\n0.5 0\n' |
   stats_case "all but lost" "" "pairs 2 pentanomial 1/1/0/0/0 elo -338.0 +- inf (-854.1, 178.1) los 0.0%"
@@ -110,14 +166,20 @@ printf '0 0\n0.5 0\n' |
   stats_case "one draw in 200 games" "" "pairs 100 pentanomial 99/1/0/0/0 elo -1040.4 +- inf (-1536.1, -544.7) los 0.0%"
 repeat 3 "0 0" | stats_case "all lost" "" "pairs 3 pentanomial 3/0/0/0/0 elo -inf +- n/a (-inf, 42.9) los 0.0%"
 { repeat 70 "1 0.5"; repeat 100 "1 0"; repeat 30 "0 0.5"; } | stats_case "H1 accepted" \
-  "-v elo0=0 -v elo1=10" \
+  "--sprt 0,10" \
   "pairs 200 pentanomial 0/30/100/70/0 elo 34.9 +- 16.5 los 100.0% llr 4.28 (-2.94, 2.94) sprt H1"
 { repeat 30 "1 0.5"; repeat 100 "0.5 0.5"; repeat 70 "0 0.5"; } | stats_case "H0 accepted" \
-  "-v elo0=0 -v elo1=10" \
+  "--sprt 0,10" \
   "pairs 200 pentanomial 0/70/100/30/0 elo -34.9 +- 16.5 los 0.0% llr -5.72 (-2.94, 2.94) sprt H0"
 { repeat 30 "1 0.5"; repeat 40 "1 0"; repeat 30 "0 0.5"; } | stats_case "undecided, other rates" \
-  "-v elo0=0 -v elo1=10 -v alpha=0.1 -v beta=0.2" \
+  "--sprt 0,10 --alpha 0.1 --beta 0.2" \
   "pairs 100 pentanomial 0/30/40/30/0 elo 0.0 +- 26.4 los 50.0% llr -0.28 (-1.50, 2.08) sprt continue"
+
+# ---- the Python modules' own tests: the pair statistics' API, xboard's log ----
+if ! PYTHONPATH="$source_dir/tools" python3 "$source_dir/tests/scripts/match_tools_test.py" -q \
+  >"$work/unittest.out" 2>&1; then
+  fail "tools/match/ unit tests: $(cat "$work/unittest.out")"
+fi
 
 # ---- judging kept records: pairs are counted over the whole match ----
 # Two jobs of two games each; the last game has no result, so its pair does
@@ -191,7 +253,7 @@ else
     fi
   done <<EOF
 --openings "$work/none.pgn"|no openings file
---openings "$work/illegal.pgn"|illegal.pgn: openings: opening 1 (line 1, x), ply 3: 'Ke3' is not a legal move
+--openings "$work/illegal.pgn"|illegal.pgn: game 1 (line 1, x), ply 3: 'Ke3' is not a legal move
 --openings-count 500|holds
 --engine "$work/silent"|does not start: it printed nothing
 --engine "$work/not-executable"|no engine program

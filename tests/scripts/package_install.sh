@@ -261,7 +261,7 @@ system_test() {
     note "xboard or xvfb-run missing: the engine list is not checked"
   fi
   if PATH="$PATH:/usr/games" command -v xboard >/dev/null && PATH="$PATH:/usr/games" command -v fairymax >/dev/null &&
-    command -v Xvfb >/dev/null; then
+    command -v Xvfb >/dev/null && pgn_reader_ready "$source_dir"; then
     bash "$source_dir/tools/match.sh" --engine "$found" --games 1 --st 1 --draw-after 30 --timeout 300 \
       >"$work/game.out" 2>"$work/game.err" &
     local gameJob=$!
@@ -273,7 +273,7 @@ system_test() {
     echo "installed quorvex in xboard:     $(cat "$work/game.out")"
     echo "installed quorvex-uci in xboard: $(cat "$work/uci.out")"
   else
-    note "xboard, fairymax or Xvfb missing: no game with the installed package"
+    note "xboard, fairymax, Xvfb or the match tools' node, chess.js and python3 missing: no game with the installed package"
   fi
   dpkg -r quorvex >"$log" 2>&1 || fail "dpkg -r failed: $(tail -n 5 "$log")"
   installedHere=0

@@ -12,8 +12,8 @@ if ! command -v node >/dev/null 2>&1; then
   echo "skipped: node is not installed"
   exit 77
 fi
-if [ ! -f "$rules_dir/node_modules/chess.js/package.json" ]; then
-  echo "skipped: chess.js is not installed (run: npm install --prefix tests/rules)"
+if [ ! -f "$source_dir/node_modules/chess.js/package.json" ]; then
+  echo "skipped: chess.js is not installed (run: npm ci at the top of the tree)"
   exit 77
 fi
 require_programs QUORVEX_BIN QUORVEX_TOOLS_BIN

@@ -18,7 +18,8 @@
 # a draw called after 80 moves. Options are handed to tools/match.sh after
 # these defaults, so that, say, --games 20 --tc 40/60 --jobs 4 plays a longer
 # match.
-# Exit 0 pass, 1 fail, 77 skipped (xboard, fairymax, polyglot or Xvfb missing).
+# Exit 0 pass, 1 fail, 77 skipped (xboard, fairymax, polyglot, Xvfb, python3,
+# node or chess.js missing).
 set -u
 
 export PATH="$PATH:/usr/games"
@@ -36,6 +37,8 @@ if [ ! -x "$engine" ]; then
   exit 1
 fi
 source_dir=${QUORVEX_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
+. "$source_dir/tests/scripts/lib/prerequisites.sh"
+require_pgn_reader "$source_dir"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorvex-uci-match.XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT

@@ -20,9 +20,9 @@ if ! command -v chromium >/dev/null 2>&1 && [ -z "${CHROMIUM:-}" ]; then
   echo "skipped: chromium is not installed"
   exit 77
 fi
-if [ ! -f "$web_dir/node_modules/puppeteer-core/package.json" ] ||
-   [ ! -f "$web_dir/node_modules/cm-chessboard/package.json" ]; then
-  echo "skipped: the page's npm packages are not installed (run: npm ci --prefix web)"
+if [ ! -f "$source_dir/node_modules/puppeteer-core/package.json" ] ||
+   [ ! -f "$source_dir/node_modules/cm-chessboard/package.json" ]; then
+  echo "skipped: the page's npm packages are not installed (run: npm ci at the top of the tree)"
   exit 77
 fi
 require_programs QUORVEX_BIN QUORVEX_TOOLS_BIN

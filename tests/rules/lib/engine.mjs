@@ -3,7 +3,7 @@
 // engine does not know ("ping N"): its reply, an error line or a "pong", is
 // flushed and carries everything printed before it. All lines seen between the
 // command and that reply belong to the command.
-import { spawn } from 'node:child_process';
+import { spawn } from "node:child_process";
 
 export class EngineError extends Error {}
 
@@ -16,28 +16,29 @@ export class Engine {
     this.lenient = lenient;
     this.lines = [];
     this.waiter = null;
-    this.partial = '';
-    this.stderr = '';
+    this.partial = "";
+    this.stderr = "";
     this.exited = null;
     this.pingNumber = 0;
-    this.child = spawn(path, [], { stdio: ['pipe', 'pipe', 'pipe'] });
-    this.child.stdout.setEncoding('latin1');
-    this.child.stdout.on('data', (chunk) => this.onData(chunk));
-    this.child.stderr.setEncoding('latin1');
-    this.child.stderr.on('data', (chunk) => {
+    this.child = spawn(path, [], { stdio: ["pipe", "pipe", "pipe"] });
+    this.child.stdout.setEncoding("latin1");
+    this.child.stdout.on("data", (chunk) => this.onData(chunk));
+    this.child.stderr.setEncoding("latin1");
+    this.child.stderr.on("data", (chunk) => {
       this.stderr = (this.stderr + chunk).slice(-2000);
     });
-    this.child.stdin.on('error', () => {});
-    this.child.on('error', (error) => this.onExit(`could not run: ${error.message}`));
-    this.child.on('exit', (code, signal) =>
-      this.onExit(signal ? `killed by ${signal}` : `exited with status ${code}`));
+    this.child.stdin.on("error", () => {});
+    this.child.on("error", (error) => this.onExit(`could not run: ${error.message}`));
+    this.child.on("exit", (code, signal) =>
+      this.onExit(signal ? `killed by ${signal}` : `exited with status ${code}`),
+    );
   }
 
   onData(chunk) {
-    const parts = (this.partial + chunk).split('\n');
+    const parts = (this.partial + chunk).split("\n");
     this.partial = parts.pop();
     for (const raw of parts) {
-      const line = raw.replace(/\r$/, '');
+      const line = raw.replace(/\r$/, "");
       if (this.lenient && /^(#|feature |tellics )/.test(line)) continue;
       this.lines.push(line);
     }
@@ -48,7 +49,7 @@ export class Engine {
     if (this.exited) return;
     this.exited = reason;
     if (this.partial) this.lines.push(this.partial);
-    this.partial = '';
+    this.partial = "";
     this.wake();
   }
 
@@ -62,7 +63,7 @@ export class Engine {
 
   send(...commands) {
     if (this.exited) throw new EngineError(`engine ${this.exited}`);
-    this.child.stdin.write(commands.map((c) => `${c}\n`).join(''));
+    this.child.stdin.write(commands.map((c) => `${c}\n`).join(""));
   }
 
   async nextLine(deadline) {
@@ -83,7 +84,7 @@ export class Engine {
 
   stderrTail() {
     const tail = this.stderr.trim();
-    return tail ? ` (stderr: ${tail.slice(-300)})` : '';
+    return tail ? ` (stderr: ${tail.slice(-300)})` : "";
   }
 
   // Sends the commands followed by a ping and returns every line printed
@@ -95,7 +96,7 @@ export class Engine {
     const seen = [];
     for (;;) {
       const line = await this.nextLine(deadline);
-      if (line === `pong ${number}` || line === 'Error (unknown command): ping') return seen;
+      if (line === `pong ${number}` || line === "Error (unknown command): ping") return seen;
       seen.push(line);
     }
   }
@@ -103,13 +104,13 @@ export class Engine {
   close() {
     if (!this.exited) {
       try {
-        this.child.stdin.end('quit\n');
+        this.child.stdin.end("quit\n");
       } catch {
         // already gone
       }
       const child = this.child;
       setTimeout(() => {
-        if (!this.exited) child.kill('SIGKILL');
+        if (!this.exited) child.kill("SIGKILL");
       }, 2000).unref();
     }
   }

@@ -1,9 +1,9 @@
 // Leaf counts of the engine's generator (through its tool) against chess.js,
 // and, when they differ, a walk down the tree to the position where the two
 // move lists part.
-import { Worker } from 'node:worker_threads';
-import { execFile } from 'node:child_process';
-import { Chess } from 'chess.js';
+import { Worker } from "node:worker_threads";
+import { execFile } from "node:child_process";
+import { Chess } from "chess.js";
 
 export class ChessJsPool {
   constructor(size) {
@@ -13,8 +13,8 @@ export class ChessJsPool {
     this.pending = new Map();
     this.nextId = 0;
     for (let i = 0; i < size; ++i) {
-      const worker = new Worker(new URL('./perft-worker.mjs', import.meta.url));
-      worker.on('message', (reply) => {
+      const worker = new Worker(new URL("./perft-worker.mjs", import.meta.url));
+      worker.on("message", (reply) => {
         const { resolve, reject } = this.pending.get(reply.id);
         this.pending.delete(reply.id);
         this.idle.push(worker);
@@ -81,23 +81,26 @@ export class Limiter {
 function runTool(tools, args) {
   return new Promise((resolve, reject) => {
     execFile(tools, args, { timeout: 120000, maxBuffer: 1 << 20 }, (error, stdout, stderr) => {
-      if (error) reject(new Error(`quorvex-tools ${args.join(' ')}: ${error.message.trim()} ${stderr.trim()}`));
+      if (error)
+        reject(
+          new Error(`quorvex-tools ${args.join(" ")}: ${error.message.trim()} ${stderr.trim()}`),
+        );
       else resolve(stdout);
     });
   });
 }
 
 export async function toolPerft(tools, fen, depth) {
-  const stdout = await runTool(tools, ['perft', String(depth), fen]);
-  const first = stdout.split('\n')[0].trim();
+  const stdout = await runTool(tools, ["perft", String(depth), fen]);
+  const first = stdout.split("\n")[0].trim();
   if (!/^\d+$/.test(first)) throw new Error(`quorvex-tools perft printed "${first}" for ${fen}`);
   return Number(first);
 }
 
 export async function toolDivide(tools, fen, depth) {
-  const stdout = await runTool(tools, ['divide', String(depth), fen]);
+  const stdout = await runTool(tools, ["divide", String(depth), fen]);
   const counts = new Map();
-  for (const line of stdout.split('\n')) {
+  for (const line of stdout.split("\n")) {
     const match = /^([a-h][1-8][a-h][1-8][nbrq]?)\s+(\d+)$/.exec(line.trim());
     if (match) counts.set(match[1], Number(match[2]));
   }
@@ -114,10 +117,16 @@ export async function locateDifference(tools, pool, fen, depth) {
     const [mine, theirs] = await Promise.all([toolDivide(tools, here, d), pool.divide(here, d)]);
     const onlyEngine = [...mine.keys()].filter((m) => !theirs.has(m)).sort();
     const onlyChessJs = [...theirs.keys()].filter((m) => !mine.has(m)).sort();
-    const differing = [...mine.keys()].filter((m) => theirs.has(m) && theirs.get(m) !== mine.get(m));
+    const differing = [...mine.keys()].filter(
+      (m) => theirs.has(m) && theirs.get(m) !== mine.get(m),
+    );
     if (onlyEngine.length || onlyChessJs.length || d === 1 || differing.length === 0) {
       return {
-        path, fen: here, depth: d, onlyEngine, onlyChessJs,
+        path,
+        fen: here,
+        depth: d,
+        onlyEngine,
+        onlyChessJs,
         differing: differing.map((m) => `${m} engine ${mine.get(m)} chess.js ${theirs.get(m)}`),
       };
     }

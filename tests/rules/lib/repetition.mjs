@@ -4,7 +4,7 @@
 // played since the last capture or pawn move, not the pieces, the side to
 // move, castling rights or en passant.
 
-const FILES = 'abcdefgh';
+const FILES = "abcdefgh";
 
 // a8 = 0 ... h1 = 63, the engine's square numbering.
 export function squareIndex(name) {

@@ -33,3 +33,18 @@ require_programs() {
     fi
   done
 }
+
+# tools/match.sh reads its games and openings with tools/pgn_to_json.mjs
+# (node and chess.js) and judges them in python3. pgn_reader_ready SOURCE_DIR
+# tells whether all three are there; require_pgn_reader SOURCE_DIR skips the
+# test when not.
+pgn_reader_ready() {
+  command -v python3 >/dev/null 2>&1 && command -v node >/dev/null 2>&1 &&
+    node "$1/tools/pgn_to_json.mjs" /dev/null >/dev/null 2>&1
+}
+require_pgn_reader() {
+  if ! pgn_reader_ready "$1"; then
+    echo "skipped: tools/match.sh needs python3, node and chess.js (Debian packages python3, nodejs; npm install --prefix tests/rules)"
+    exit 77
+  fi
+}

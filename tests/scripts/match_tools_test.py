@@ -1,0 +1,171 @@
+"""Unit tests of tools/match/ (run by match_tools.sh, or
+PYTHONPATH=tools python3 tests/scripts/match_tools_test.py).
+
+The worked values of the statistics line are in match_tools.sh; here are the
+parts that other scripts use directly (the pairs, the interval's ends, the
+SPRT), and the reading of xboard's log, line by line."""
+
+import math
+import unittest
+
+from match import debug, judge, stats
+
+# The start of every log of the xboard program: the handshake.
+HANDSHAKE = [
+    "100 >first : xboard",
+    "101 <first : Error (unknown command): protover",
+    "102 >first : new",
+]
+
+
+def events(lines, native=True):
+    return [(kind, game, text) for kind, game, text in debug.read_log(lines, native).events]
+
+
+class PairsAndIntervals(unittest.TestCase):
+    def test_pairs_need_both_games(self):
+        # Game 3 has no partner yet; games come in any order.
+        self.assertEqual(stats.pairs_of_games([(2, 0.5), (3, 1.0), (1, 1.0), (6, 0.0), (5, 0.5)]),
+                         [(1.0, 0.5), (0.5, 0.0)])
+
+    def test_normal_interval_ends(self):
+        result = stats.pair_statistics([(1, 0.5), (0.5, 0.5), (1, 1), (0, 0.5)])
+        self.assertFalse(result.wilson)
+        self.assertAlmostEqual(result.low, -106.7, delta=0.05)
+        self.assertAlmostEqual(result.high, 379.6, delta=0.05)
+        self.assertAlmostEqual(result.half_width, (result.high - result.low) / 2)
+        self.assertEqual(result.pentanomial, (0, 1, 1, 1, 1))
+
+    def test_wilson_where_the_normal_interval_runs_past_zero(self):
+        result = stats.pair_statistics([(0, 0)] * 99 + [(0.5, 0)])
+        self.assertTrue(result.wilson)
+        self.assertEqual(result.half_width, math.inf)
+        self.assertLess(result.low, result.elo)
+        self.assertLess(result.elo, result.high)
+        self.assertLess(result.high, 0)
+
+    def test_a_score_of_one(self):
+        result = stats.pair_statistics([(1, 1)] * 3)
+        self.assertEqual((result.elo, result.high, result.half_width), (math.inf, math.inf, None))
+        self.assertTrue(math.isfinite(result.low))
+        self.assertEqual(result.los, 1.0)
+
+    def test_no_pairs(self):
+        result = stats.pair_statistics([])
+        self.assertIsNone(result.elo)
+        self.assertEqual(stats.sprt(result, 0, 10).verdict, "continue")
+
+    def test_sprt_waits_for_ten_pairs(self):
+        nine = stats.pair_statistics([(1, 1)] * 9)
+        ten = stats.pair_statistics([(1, 1)] * 10)
+        self.assertGreater(stats.sprt(nine, 0, 10).llr, stats.sprt(nine, 0, 10).upper)
+        self.assertEqual(stats.sprt(nine, 0, 10).verdict, "continue")
+        self.assertEqual(stats.sprt(ten, 0, 10).verdict, "H1")
+        self.assertEqual(stats.sprt(stats.pair_statistics([(0, 0)] * 10), 0, 10).verdict, "H0")
+
+    def test_refused_bounds_and_rates(self):
+        for text in ("5", "10,0", "0,0", "a,b", "0,10,20", "nan,1", ""):
+            with self.subTest(text=text), self.assertRaises(ValueError):
+                stats.parse_sprt(text)
+        self.assertEqual(stats.parse_sprt("-5,5.5"), (-5.0, 5.5))
+        for text in ("0", "1", "1.5", "-0.1", "x"):
+            with self.subTest(text=text), self.assertRaises(ValueError):
+                stats.parse_rate(text)
+
+
+class XboardLog(unittest.TestCase):
+    def test_a_clean_game(self):
+        facts = debug.read_log(HANDSHAKE + [
+            "New game (w)",
+            "200 <first : 1 20 0 30 e2e4",
+            "201 <first : move e2e4",
+            "202 >first : e7e5",
+            "203 <first : move g1f3",
+            "204 <first : 1-0 {White mates}",
+            "205 >first : result 1-0 {White mates}",
+            "206 <first : Error (unknown command): result",
+            # After the result: no longer counted for game 1.
+            "207 <first : move d2d4",
+            "New game (b)",
+            "300 >first : new",
+        ], native=True)
+        self.assertEqual(facts.events, [])
+        self.assertEqual(facts.games[1].colour, "w")
+        self.assertEqual(facts.games[1].taken, 2)
+        self.assertEqual(facts.games[1].claims, ["1-0 {White mates}"])
+        self.assertEqual(facts.games[2].colour, "b")
+
+    def test_faults(self):
+        game = HANDSHAKE + ["New game (w)"]
+        # lines after the handshake | the fault found, with the game it spoils
+        cases = [
+            (["200 <first : Illegal move: e2e4"], (1, 'line xboard may misread: "Illegal move: e2e4"')),
+            (["200 <first : move e2e9"], (1, 'malformed move line: "move e2e9"')),
+            (["200 <first : Error (unknown command): e7e5"],
+             (1, 'Quorvex refused the move "e7e5" that xboard sent')),
+            # "result" and then "undo" before the next "new": Quorvex would take
+            # the undo in the game just ended.
+            (["200 >first : result 1-0", "201 <first : Error (unknown command): result",
+              "202 >first : undo"],
+             (1, 'xboard sent "undo" during a game, and Quorvex does not know it')),
+            (["200 >first : ping 1"], (1, 'xboard sent "ping 1", which Quorvex does not answer')),
+            (["Ignoring move out of turn by first: e2e4"],
+             (1, 'xboard did not take a move: "Ignoring move out of turn by first: e2e4"')),
+            (["200 >first : result 1-0", "New game (b)"],
+             (2, "game 2 began while Quorvex was still busy with game 1: a move it was thinking"
+                 " about could land in the new game")),
+        ]
+        for lines, expected in cases:
+            with self.subTest(lines=lines):
+                self.assertEqual(events(game + lines), [("fault",) + expected])
+
+    def test_the_handshake(self):
+        cases = [
+            (["100 >first : xboard", "101 <first : move e2e4"],
+             [(0, 'start-up line xboard may misread: "move e2e4"'),
+              (0, 'Quorvex never answered "protover"')]),
+            (["101 <first : Error (unknown command): protover"],
+             [(0, 'xboard did not send "xboard"')]),
+            (["100 >first : xboard", "101 <first : Error (unknown command): protover",
+              "1500 >first : new"],
+             [(0, "xboard waited 1399 ms after the error reply to protover")]),
+        ]
+        for lines, expected in cases:
+            with self.subTest(lines=lines):
+                self.assertEqual(events(lines), [("fault",) + e for e in expected])
+
+    def test_undo_after_new_is_a_note(self):
+        found = events(HANDSHAKE + ["New game (w)", "200 >first : result 1-0", "201 >first : new",
+                                    "202 >first : undo"])
+        self.assertEqual(found, [("note", 1, 'a move came after the end of the game; xboard sent'
+                                  ' "undo" after "new"')])
+
+    def test_under_the_adapter_lines_are_counted_by_games(self):
+        facts = debug.read_log(["New game (w)", "200 <first : move e2e4", "201 <first : anything",
+                                "New game (b)", "300 <first : move e7e5",
+                                "301 <first : move d7d5"], native=False)
+        self.assertEqual(facts.events, [])
+        self.assertEqual([facts.games[1].taken, facts.games[2].taken], [1, 2])
+
+
+class Endings(unittest.TestCase):
+    def test_xboard_comments(self):
+        cases = [
+            ("White mates", ""),
+            ("Draw by repetition", ""),
+            ("False illegal-move claim", "protocol"),
+            ("White makes false claim: '1-0 {White mates}'", "falseclaim"),
+            ("Black wins: illegal move: e1e8", "illegal"),
+            ("xboard: invalid move", "illegal"),
+            ("White loses on time", "timeforfeit"),
+            ("Black's flag fell", "timeforfeit"),
+            ("xboard exited unexpectedly", "crash"),
+            ("Quorvex crashed", "crash"),
+        ]
+        for reason, verdict in cases:
+            with self.subTest(reason=reason):
+                self.assertEqual(judge.verdict_of_reason(reason), verdict)
+
+
+if __name__ == "__main__":
+    unittest.main()
