@@ -50,14 +50,15 @@ def parse_result(path):
         raise SystemExit(f"{path}: no result line")
     games = int(line.split()[1])
     score = float(re.search(r" score ([0-9.]+)", line).group(1))
-    plain = re.search(r" elo (-?[0-9.]+) \+- ([0-9.]+)", line)
+    plain = re.search(r" elo (-?[0-9.]+) \+- ([0-9.]+) ", line)
     if plain:
         return line, games, score, float(plain.group(1)), float(plain.group(2)) / Z95
-    ends = re.search(r" elo (-?[0-9.]+) \[(-?[0-9.]+), (-?[0-9.]+)\]", line)
-    if ends:
+    ends = re.search(r" elo (\S+) \+- \S+ \((\S+), (\S+)\)", line)
+    if ends and "inf" not in ends.group(1) + ends.group(2) + ends.group(3):
         low, high = float(ends.group(2)), float(ends.group(3))
         return line, games, score, float(ends.group(1)), (high - low) / (2 * Z95)
-    raise SystemExit(f"{path}: no Elo in {line!r}")
+    # A match all but won or lost bounds the rating on one side only.
+    return line, games, score, None, None
 
 
 def parse_anchor(text):
@@ -71,14 +72,18 @@ def fit(matches):
     estimates = []
     for label, rating, anchor_se, path in matches:
         line, games, score, elo, se = parse_result(path)
+        print(f"against {label} ({rating:.0f}): {line}")
+        if elo is None:
+            print(f"  {games} games, score {score * 100:.1f} %: no rating from this match")
+            estimates.append((label, rating, games, score, None, 0.0))
+            continue
         total_se = math.sqrt(se * se + anchor_se * anchor_se)
         estimates.append((label, rating, games, score, rating + elo, total_se))
-        print(f"against {label} ({rating:.0f}): {line}")
         print(
             f"  {games} games, score {score * 100:.1f} %, rating {rating + elo:.0f} "
             f"+- {Z95 * total_se:.0f}"
         )
-    usable = [e for e in estimates if e[5] > 0 and 0 < e[3] < 1]
+    usable = [e for e in estimates if e[4] is not None and e[5] > 0]
     if not usable:
         raise SystemExit("no match with a score strictly between 0 and 1")
     weights = [1 / (e[5] ** 2) for e in usable]

@@ -16,12 +16,15 @@ single minor piece), an illegal or missing move, a loss on time, or by the
 adjudication rules below. Games are written as PGN (standard notation, with
 each move's clock use as a comment); the last line printed is the result:
 
-  games N first +W =D -L timeforfeit T illegal I crash C pairs P
-      pentanomial a/b/c/d/e score S elo E +- H
+  games N first +W =D -L timeforfeit T illegal I crash C adjudicated A
+      void V score S pairs P pentanomial a/b/c/d/e elo E +- H los L%
 
-from the first engine's side. The Elo and its 95 % interval come from the
-game pairs of an opening (the pentanomial counts), which keeps an opening's
-own bias out of the error bar.
+from the first engine's side (a void game is one whose engines did not
+start). The Elo, its 95 % interval and the LOS come from the game pairs of
+an opening (the pentanomial counts), which keeps an opening's own bias out
+of the error bar; they are tools/match/stats.py's, as in the match harness's
+result line, with the interval's two ends in brackets where it runs past a
+score of 0 or 1.
 
 Adjudication (--adjudicate, on by default): a game is won for a side when
 both engines have reported a score of at least 1000 centipawns (or a mate)
@@ -35,7 +38,6 @@ Only the Python standard library is used.
 import argparse
 import concurrent.futures
 import datetime
-import math
 import os
 import queue
 import shlex
@@ -43,6 +45,9 @@ import subprocess
 import sys
 import threading
 import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from match import stats  # noqa: E402  (tools/match/stats.py, beside this file)
 
 ARBITER = "/usr/games/stockfish"
 # Grace beyond a mover's clock before a silent engine is given up for lost.
@@ -438,46 +443,8 @@ def format_pgn(spec, index, white, black, opening, record, result, reason, start
 # ---- statistics ----
 
 
-def elo_of(score):
-    score = min(max(score, 1e-6), 1 - 1e-6)
-    return -400.0 * math.log10(1.0 / score - 1.0)
-
-
-def pair_statistics(results):
-    """Pentanomial counts, mean score, Elo and its 95 % half width, from the pairs."""
-    by_pair = {}
-    for r in results:
-        if not r["void"]:
-            by_pair.setdefault(r["index"] // 2, []).append(r["points"])
-    pairs = [sum(p) for p in by_pair.values() if len(p) == 2]
-    penta = [0] * 5
-    for p in pairs:
-        penta[int(round(p * 2))] += 1
-    games = [r["points"] for r in results if not r["void"]]
-    if not games:
-        return penta, 0.0, 0.0, None, None, None
-    mean = sum(games) / len(games)
-    if len(pairs) >= 2:
-        values = [p / 2 for p in pairs]
-        m = sum(values) / len(values)
-        var = sum((v - m) ** 2 for v in values) / (len(values) - 1)
-        se = math.sqrt(var / len(values))
-    else:
-        var = sum((g - mean) ** 2 for g in games) / max(len(games) - 1, 1)
-        se = math.sqrt(var / len(games))
-    low, high = mean - 1.96 * se, mean + 1.96 * se
-    elo = elo_of(mean)
-    if 0 < low and high < 1:
-        return penta, mean, se, elo, (elo_of(high) - elo_of(low)) / 2, None
-    # Near a score of 0 or 1 the normal interval runs off the scale: Wilson's.
-    n = len(games)
-    z = 1.96
-    centre = (mean + z * z / (2 * n)) / (1 + z * z / n)
-    half = z * math.sqrt(mean * (1 - mean) / n + z * z / (4 * n * n)) / (1 + z * z / n)
-    return penta, mean, se, elo, None, (elo_of(centre - half), elo_of(centre + half))
-
-
 def summary(results, spec):
+    """The result line: the counts, then the pair statistics of tools/match/stats.py."""
     played = [r for r in results if not r["void"]]
     w = sum(1 for r in played if r["points"] == 1.0)
     d = sum(1 for r in played if r["points"] == 0.5)
@@ -485,30 +452,32 @@ def summary(results, spec):
     kinds = {k: sum(1 for r in played if r["kind"] == k) for k in ("timeforfeit", "illegal", "crash")}
     adjudicated = sum(1 for r in played if r["reason"].startswith("Adjudicated"))
     void = sum(1 for r in results if r["void"])
-    penta, mean, _, elo, half, ends = pair_statistics(results)
-    text = (
+    mean = sum(r["points"] for r in played) / len(played) if played else 0.0
+    pairs = stats.pairs_of_games((r["index"] + 1, r["points"]) for r in played)
+    return (
         f"games {len(played)} {spec.label1} +{w} ={d} -{l} "
         f"timeforfeit {kinds['timeforfeit']} illegal {kinds['illegal']} crash {kinds['crash']} "
-        f"adjudicated {adjudicated} void {void} pairs {sum(penta)} "
-        f"pentanomial {'/'.join(map(str, penta))} score {mean:.4f}"
+        f"adjudicated {adjudicated} void {void} score {mean:.4f} "
+        + stats.summary_line(stats.pair_statistics(pairs))
     )
-    if elo is not None:
-        if half is not None:
-            text += f" elo {elo:.1f} +- {half:.1f}"
-        else:
-            text += f" elo {elo:.1f} [{ends[0]:.1f}, {ends[1]:.1f}]"
-    return text
 
 
 # ---- the match ----
 
 
 def read_openings(path, tools):
-    """Coordinate move lists of a PGN suite, through quorvex-tools openings."""
-    with open(path) as f:
-        out = subprocess.run([tools, "openings"], stdin=f, capture_output=True, text=True, check=True)
+    """Coordinate move lists of a PGN suite: tools/pgn_to_json.mjs reads the
+    PGN (the project's one PGN reader), quorvex-tools openings checks every
+    move with the engine's move generator."""
+    reader = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pgn_to_json.mjs")
+    lines = subprocess.run(
+        ["node", reader, "--lines", path], capture_output=True, text=True, check=True
+    ).stdout
+    out = subprocess.run(
+        [tools, "openings"], input=lines, capture_output=True, text=True, check=True
+    ).stdout
     openings = []
-    for line in out.stdout.splitlines():
+    for line in out.splitlines():
         fields = line.split("\t")
         if len(fields) >= 3:
             openings.append(fields[2].split())

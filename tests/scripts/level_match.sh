@@ -9,28 +9,25 @@
 # First the referee itself is put to the test: an engine behind a filter that
 # spoils its third bestmove by an illegal move, or that dies instead, must be
 # caught, or a referee gone blind would let the real match pass for nothing.
-# Exit 0 pass, 1 fail, 77 skipped (python3 or stockfish, the referee's
-# arbiter of the rules, missing).
+# Exit 0 pass, 1 fail, 77 skipped (python3, node, chess.js or stockfish, the
+# referee's arbiter of the rules, missing).
 set -u
+. "$(dirname "$0")/lib/prerequisites.sh"
 
-if ! command -v python3 >/dev/null 2>&1; then
-  echo "skipped: python3 is not installed"
-  exit 77
-fi
+source_dir=${QUORVEX_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
+# The referee reads the openings as tools/match.sh does (python3, node and
+# chess.js) and asks Stockfish for the rules.
+require_pgn_reader "$source_dir"
 if [ ! -x /usr/games/stockfish ]; then
   echo "skipped: stockfish is not installed (Debian package stockfish)"
   exit 77
 fi
-source_dir=${QUORVEX_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
 build_dir=${QUORVEX_BUILD_DIR:-$source_dir/build}
-engine=${QUORVEX_UCI_BIN:-$build_dir/quorvex-uci}
-tools=${QUORVEX_TOOLS_BIN:-$build_dir/quorvex-tools}
-for program in "$engine" "$tools"; do
-  if [ ! -x "$program" ]; then
-    echo "FAIL: no program at $program"
-    exit 1
-  fi
-done
+QUORVEX_UCI_BIN=${QUORVEX_UCI_BIN:-$build_dir/quorvex-uci}
+QUORVEX_TOOLS_BIN=${QUORVEX_TOOLS_BIN:-$build_dir/quorvex-tools}
+require_programs QUORVEX_UCI_BIN QUORVEX_TOOLS_BIN
+engine=$QUORVEX_UCI_BIN
+tools=$QUORVEX_TOOLS_BIN
 referee="$source_dir/tools/uci_referee.py"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorvex-level-match.XXXXXX") || exit 1
