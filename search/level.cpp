@@ -19,7 +19,7 @@ const PlayingLevel playingLevels[LEVEL_COUNT] = {
     {"Beginner", 750, 2, 1000000, 70},         // two plies: misses most threats
     {"Casual", 1050, 3, 1000000, 80},          // three plies, a wide choice
     {"Club", 1350, 3, 1000000, 30},            // three plies, a narrow choice
-    {"Strong", 1600, FULL_DEPTH, 100000, 15},  // a tenth of a second's nodes or so
+    {"Strong", 1600, FULL_DEPTH, 50000, 20},   // some 20 ms of the native search
     {"Full", 1870, FULL_DEPTH, INT64_MAX, 0},  // the full search, untouched
 };
 
