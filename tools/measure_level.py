@@ -30,6 +30,7 @@ fits existing result lines instead of playing (RATING[+-ERROR]=FILE).
 import argparse
 import math
 import os
+import random
 import re
 import subprocess
 import sys
@@ -37,6 +38,47 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 Z95 = 1.959964
+# Past this chi-square (10 % for one degree of freedom) the matches disagree
+# about the offset alone, and the spread of the curve is fitted as well.
+SPREAD_CHI2 = 2.706
+# Draws of the spread fit's interval; seeded, so the figures repeat.
+SPREAD_DRAWS = 100000
+
+
+def fit_line(points):
+    """Rating R and spread k with anchor = R - k * elo difference, weighted
+    by 1 / se^2, from (anchor, elo difference, se) points; None when the
+    points do not fix a line."""
+    w = [1 / (se * se) for _, _, se in points]
+    sw = sum(w)
+    mx = sum(wi * d for wi, (_, d, _) in zip(w, points)) / sw
+    my = sum(wi * a for wi, (a, _, _) in zip(w, points)) / sw
+    sxx = sum(wi * (d - mx) ** 2 for wi, (_, d, _) in zip(w, points))
+    if sxx <= 0:
+        return None
+    slope = sum(wi * (d - mx) * (a - my) for wi, (a, d, _) in zip(w, points)) / sxx
+    if slope >= 0:
+        return None
+    return my - slope * mx, -slope
+
+
+def spread_fit(points):
+    """The two-parameter fit and the 95 % ranges of R and k, by drawing each
+    match's Elo difference from its normal error and fitting again."""
+    best = fit_line(points)
+    if best is None:
+        return None
+    draws = random.Random(1)
+    ratings, spreads = [], []
+    for _ in range(SPREAD_DRAWS):
+        line = fit_line([(a, draws.gauss(d, se), se) for a, d, se in points])
+        if line is not None:
+            ratings.append(line[0])
+            spreads.append(line[1])
+    ratings.sort()
+    spreads.sort()
+    at = lambda values, p: values[min(len(values) - 1, int(p * len(values)))]
+    return best, (at(ratings, 0.025), at(ratings, 0.975)), (at(spreads, 0.025), at(spreads, 0.975))
 
 
 def parse_result(path):
@@ -95,6 +137,18 @@ def fit(matches):
         f"rating {rating:.0f} +- {Z95 * se:.0f} (95 %) from {games} games; "
         f"chi-square {chi2:.2f} with {len(usable) - 1} degrees of freedom"
     )
+    anchors = {e[1] for e in usable}
+    if len(anchors) >= 2 and chi2 > SPREAD_CHI2:
+        # Stockfish's points need not be Elo of the logistic curve against
+        # this engine: fit how many of them one Elo of difference is.
+        points = [(e[1], e[4] - e[1], e[5]) for e in usable]
+        fitted = spread_fit(points)
+        if fitted is not None:
+            (r, k), (rl, rh), (kl, kh) = fitted
+            print(
+                f"with the spread fitted: rating {r:.0f} (95 %: {rl:.0f} to {rh:.0f}), "
+                f"{k:.2f} of the anchors' points per Elo ({kl:.2f} to {kh:.2f})"
+            )
     return rating, se
 
 

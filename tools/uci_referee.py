@@ -40,6 +40,7 @@ import concurrent.futures
 import datetime
 import os
 import queue
+import re
 import shlex
 import subprocess
 import sys
@@ -484,6 +485,37 @@ def read_openings(path, tools):
     return openings
 
 
+GAME_LINE = re.compile(r"game (\d+) (.+) (white|black) (1-0|0-1|1/2-1/2) ([0-9.]+) \((.*)\) plies (\d+)$")
+
+
+def summarize(paths, spec):
+    """The result line again from the game lines of one or more runs (a match
+    stopped early, or split in parts); a part's games are numbered apart from
+    the other parts', so that only games of one run form pairs."""
+    results = []
+    for part, path in enumerate(paths):
+        with open(path) as f:
+            for line in f:
+                m = GAME_LINE.match(line.strip())
+                if not m:
+                    continue
+                reason = m.group(6)
+                kind = None
+                if "forfeits on time" in reason:
+                    kind = "timeforfeit"
+                elif "illegal move" in reason:
+                    kind = "illegal"
+                elif "crashed" in reason:
+                    kind = "crash"
+                if spec.label1 == "first":
+                    spec.label1 = m.group(2)
+                results.append(
+                    {"index": part * 1000000 + int(m.group(1)) - 1, "void": False,
+                     "points": float(m.group(5)), "reason": reason, "kind": kind}
+                )
+    print(summary(results, spec))
+
+
 def parse_tc(text):
     base, _, inc = text.partition("+")
     return int(round(float(base) * 1000)), int(round(float(inc or "0") * 1000))
@@ -522,7 +554,16 @@ def main():
     p.add_argument("--tools", default=os.path.join(root, "build", "quorvex-tools"))
     p.add_argument("--event", default="uci_referee match")
     p.add_argument("--quiet", action="store_true", help="no line per game")
+    p.add_argument(
+        "--summarize",
+        nargs="+",
+        metavar="OUT",
+        help="print the result line of the game lines in these outputs, playing nothing",
+    )
     spec = p.parse_args()
+    if spec.summarize:
+        summarize(spec.summarize, spec)
+        return
     spec.options1 = parse_options(spec.option1)
     spec.options2 = parse_options(spec.option2)
     spec.base_ms, spec.inc_ms = parse_tc(spec.tc)
