@@ -15,7 +15,9 @@ constexpr int MAX_SEED = 2147483647;
 int limitStrength = 0;
 int requestedElo = 0;
 
-int defaultElo() { return playingLevels[levelForElo(1350)].elo; }
+// UCI_Elo's default: the middle level, for a GUI that sets UCI_LimitStrength
+// alone.
+int defaultElo() { return playingLevels[LEVEL_COUNT / 2].elo; }
 
 std::uint64_t clockSeed() {
   return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());

@@ -12,8 +12,9 @@
 #include "search/ordering.h"
 
 // The ratings are those measured against Stockfish 15.1's own levels at 60 s
-// + 0.6 s a game (the README's strength section has the table and how it was
-// measured); a change of a setting needs a new measurement. A depth-bound
+// + 0.6 s a game (docs/strength.md has the matches and how they were played,
+// tools/measure_level.py plays them again); a change of a setting needs a new
+// measurement. A depth-bound
 // level keeps a node budget only as a guard: its depth binds long before.
 const PlayingLevel playingLevels[LEVEL_COUNT] = {
     {"Beginner", 750, 2, 1000000, 70},         // two plies: misses most threats

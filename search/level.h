@@ -2,8 +2,8 @@
 // less of itself. A level bounds the depth and the nodes of a think, and then
 // plays, by a seeded draw, one of the root moves that score within a margin
 // of the best; the margin grows as the level falls. The lowest levels see only
-// a ply or two and so also miss what lies deeper, as beginners do; none of
-// them gives away a queen for nothing, for no margin reaches a queen's worth.
+// two or three plies and so also miss what lies deeper, as beginners do; none
+// of them gives away a queen for nothing, for no margin reaches a queen's worth.
 //
 // While no level is set (levelLimited 0) nothing here runs: a think is the
 // full search, node for node.

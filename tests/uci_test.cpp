@@ -93,7 +93,7 @@ TEST_F(Uci, HandshakeAndReadiness) {
             "id name Quorvex\nid author the Quorvex developers\n"
             "option name UCI_LimitStrength type check default false\n"
             "option name UCI_Elo type spin default " +
-                std::to_string(playingLevels[levelForElo(1350)].elo) + " min " +
+                std::to_string(playingLevels[LEVEL_COUNT / 2].elo) + " min " +
                 std::to_string(lowestLevelElo()) + " max " + std::to_string(highestLevelElo()) +
                 "\n"
                 "option name Seed type spin default 0 min 0 max 2147483647\n"
