@@ -17,11 +17,11 @@
 // measurement. A depth-bound
 // level keeps a node budget only as a guard: its depth binds long before.
 const PlayingLevel playingLevels[LEVEL_COUNT] = {
-    {"Beginner", 750, 2, 1000000, 70},         // two plies: misses most threats
-    {"Casual", 1050, 3, 1000000, 80},          // three plies, a wide choice
-    {"Club", 1350, 3, 1000000, 30},            // three plies, a narrow choice
-    {"Strong", 1600, FULL_DEPTH, 50000, 20},   // some 20 ms of the native search
-    {"Full", 1870, FULL_DEPTH, INT64_MAX, 0},  // the full search, untouched
+    {"Beginner", 670, 2, 1000000, 70},         // two plies: misses most threats
+    {"Casual", 1000, 3, 1000000, 80},          // three plies, a wide choice
+    {"Club", 1370, 3, 1000000, 30},            // three plies, a narrow choice
+    {"Strong", 1570, FULL_DEPTH, 50000, 20},   // some 20 ms of the native search
+    {"Full", 1850, FULL_DEPTH, INT64_MAX, 0},  // the full search, untouched
 };
 
 int levelLimited = 0;
