@@ -6,6 +6,7 @@
 #include "search/alphabeta.h"
 #include "search/clock.h"
 #include "search/driver.h"
+#include "search/level.h"
 
 namespace {
 
@@ -27,7 +28,10 @@ Move firstLegalRootMove() {
 bool gameRecordHasRoom() { return undoCount <= UNDO_STACK_SIZE - 2; }
 
 Move thinkOfMove(const SearchReporter* reporter) {
-  findBestMove(reporter);
+  if (levelLimited != 0)
+    findLevelMove(reporter);
+  else
+    findBestMove(reporter);
   if (pvList[0][0] != 0 && gameRecordHasRoom()) return pvList[0][0];
   generateRootMoves();
   if (searchAborted == 1 && gameRecordHasRoom()) return firstLegalRootMove();

@@ -9,7 +9,8 @@
 // report's trial move one more.
 bool gameRecordHasRoom();
 
-// One think, shown by reporter (null for none); the move the engine is to play, or 0.
+// One think, shown by reporter (null for none), at the playing level when one is
+// set (search/level.h); the move the engine is to play, or 0.
 // The root list is generated afresh after a think that leaves no move (the
 // search leaves it reordered), and a think cut short by its clock before any
 // root move was scored still yields the first legal root move.

@@ -4,7 +4,8 @@
 // to the main thread, which alone touches the engine. A line's first word is
 // compared, whole and case-sensitively:
 //
-//   uci          "id name Quorvex", "id author the Quorvex developers", "uciok"
+//   uci          "id name Quorvex", "id author the Quorvex developers", the
+//                "option" lines, "uciok"
 //   isready      "readyok"; during a think the input thread answers at once
 //   ucinewgame   the start position
 //   position startpos [moves M ...]
@@ -29,7 +30,10 @@
 //                read before it and not yet carried out, those answered at
 //                once still are (uci, isready, position, ...), while a "go"
 //                is not begun
-//   setoption, debug, register, ponderhit and anything else
+//   setoption name N value V
+//                UCI_LimitStrength (true/false), UCI_Elo and Seed
+//                (frontend/uci_options.h); anything else gets an info string
+//   debug, register, ponderhit and anything else
 //                "info string ..." saying what was not understood; a line
 //                says each fault once
 //
@@ -61,6 +65,7 @@
 #include "frontend/notation.h"
 #include "frontend/uci_info.h"
 #include "frontend/uci_input.h"
+#include "frontend/uci_options.h"
 #include "frontend/uci_time.h"
 #include "search/driver.h"
 #include "search/limits.h"
@@ -463,9 +468,7 @@ int think(const Words& words) {
 
 void sayUnderstood(const Words& words) {
   const std::string_view word = words[0];
-  if (word == "setoption") {
-    sendInfo("there are no options; setoption is ignored");
-  } else if (word == "debug") {
+  if (word == "debug") {
     sendInfo("there is no debug output; debug is ignored");
   } else if (word == "register") {
     sendInfo("no registration is needed; register is ignored");
@@ -491,7 +494,7 @@ int runCommand(const std::string& line, int kind) {
   if (words.empty()) return 0;
   const std::string_view word = words[0];
   if (word == "uci") {
-    sendLine("id name Quorvex\nid author the Quorvex developers\nuciok");
+    sendLine("id name Quorvex\nid author the Quorvex developers\n" + optionLines() + "uciok");
   } else if (word == "isready") {
     sendLine("readyok");
   } else if (word == "ucinewgame") {
@@ -500,6 +503,9 @@ int runCommand(const std::string& line, int kind) {
     positionRefusal.clear();
   } else if (word == "position") {
     setPosition(words);
+  } else if (word == "setoption") {
+    const std::string why = setOption(words);
+    if (!why.empty()) sendInfo(why);
   } else if (word == "go") {
     return think(words);
   } else if (word == "stop") {
@@ -509,9 +515,10 @@ int runCommand(const std::string& line, int kind) {
   return 0;
 }
 
-// The commands' state as a fresh start has it: the start position, and no
-// refusal standing.
+// The commands' state as a fresh start has it: the start position, the
+// options' defaults, and no refusal standing.
 void resetUciCommands() {
+  resetOptions();
   positionRefusal.clear();
   stopRequested.store(0);
   setupStartPosition();

@@ -12,6 +12,7 @@
 #include "board/movegen.h"
 #include "board/position.h"
 #include "frontend/notation.h"
+#include "search/level.h"
 #include "tests/engine_fixture.h"
 #include "tests/test_helpers.h"
 #include "tests/uci_program.h"
@@ -89,7 +90,14 @@ class Uci : public EngineTest {
 TEST_F(Uci, HandshakeAndReadiness) {
   program.send("uci\n");
   EXPECT_EQ(joined(program.linesThrough("uciok")),
-            "id name Quorvex\nid author the Quorvex developers\nuciok\n");
+            "id name Quorvex\nid author the Quorvex developers\n"
+            "option name UCI_LimitStrength type check default false\n"
+            "option name UCI_Elo type spin default " +
+                std::to_string(playingLevels[LEVEL_COUNT / 2].elo) + " min " +
+                std::to_string(lowestLevelElo()) + " max " + std::to_string(highestLevelElo()) +
+                "\n"
+                "option name Seed type spin default 0 min 0 max 2147483647\n"
+                "uciok\n");
   program.send("isready\n");
   EXPECT_EQ(joined(program.linesThrough("readyok")), "readyok\n");
   program.send("ucinewgame\nisready\n");

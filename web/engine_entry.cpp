@@ -8,6 +8,7 @@
 // the engine counts it.
 #include <emscripten/emscripten.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -21,6 +22,7 @@
 #include "frontend/uci_time.h"
 #include "search/alphabeta.h"
 #include "search/driver.h"
+#include "search/level.h"
 #include "search/limits.h"
 #include "tools/commands.h"
 
@@ -59,6 +61,8 @@ char bestMoveText[MOVE_TEXT_SIZE];
 // The line of one iteration in coordinates: at most MAX_PLY moves of six
 // characters with a blank after each.
 char lineText[MAX_PLY * 7 + 1];
+// One line per playing level, "NAME RATING".
+char levelsText[LEVEL_COUNT * 32];
 
 // Plays the root move whose coordinate text is exactly text: the lowercase
 // promotion letter is required, so "e7e8" is no move when it promotes.
@@ -233,16 +237,30 @@ EMSCRIPTEN_KEEPALIVE const char* webGameEnd() {
   return gameRecordHasRoom() ? gameEndLine(findGameEnd()) : "";
 }
 
+// The playing levels, weakest first, one "NAME RATING" line each; the last
+// is full strength.
+EMSCRIPTEN_KEEPALIVE const char* webLevels() {
+  int length = 0;
+  for (const PlayingLevel& level : playingLevels)
+    length += std::snprintf(levelsText + length, sizeof levelsText - length, "%s %d\n", level.name,
+                            level.elo);
+  return levelsText;
+}
+
 // One think to a depth, or for millis milliseconds when millis is above 0,
-// reporting each completed iteration. Returns the move chosen, in coordinates,
-// or "" when there is none. The position is not changed: the page plays the
-// move it is given.
-EMSCRIPTEN_KEEPALIVE const char* webThink(int depth, int millis) {
+// reporting each completed iteration; at the playing level of rating elo
+// (see webLevels) when elo is above 0, which plays within those bounds, and
+// at full strength otherwise. The draws of a level are seeded by seed.
+// Returns the move chosen, in coordinates, or "" when there is none. The
+// position is not changed: the page plays the move it is given.
+EMSCRIPTEN_KEEPALIVE const char* webThink(int depth, int millis, int elo, int seed) {
   generateRootMoves();
   if (millis > 0)
     setMoveTime(millis);
   else
     setSearchDepth(depth);
+  setPlayingLevel(elo > 0 ? 1 : 0, elo);
+  levelSeed = static_cast<std::uint32_t>(seed);
   stopRequested.store(0);
   const Move move = thinkOfMove(&webReporter);
   generateRootMoves();

@@ -142,6 +142,7 @@ function startEngine() {
       const data = event.data;
       if (data.type === "ready") {
         clearTimeout(timer);
+        fillLevels(data.levels);
         engine.ready = true;
         engine.readyAt ??= performance.now();
         resolve(true);
@@ -195,7 +196,10 @@ async function runThink(request, purpose) {
   engine.think = think;
   if (purpose === "move") clearThinking();
   render();
-  const reply = await ask({ type: "think", ...request });
+  // Only the engine's own moves are played at the chosen level; hints, draw
+  // offers and the review are judged at full strength.
+  const level = purpose === "move" ? { level: Number($("level").value), seed: levelSeed } : {};
+  const reply = await ask({ type: "think", ...request, ...level });
   if (engine.think !== think) return null;
   engine.think = null;
   if (reply.type !== "bestmove") return null;
@@ -215,6 +219,31 @@ function engineSide() {
 function engineToMove() {
   const side = engineSide();
   return side === "both" || side === sideToMove();
+}
+
+// A level kept from an earlier visit, chosen once the levels are listed.
+let savedLevel = null;
+
+// The draws of a playing level are seeded once per page, from the clock.
+const levelSeed = Date.now() % 2147483647;
+
+// The level choice, filled from the engine's own list of levels with their
+// measured ratings; the last is full strength, which the page asks for as 0.
+function fillLevels(levels) {
+  const select = $("level");
+  if (!Array.isArray(levels) || select.options.length > 1) return;
+  const chosen = select.value;
+  select.replaceChildren();
+  levels.forEach((level, index) => {
+    const full = index === levels.length - 1;
+    const option = document.createElement("option");
+    option.value = full ? "0" : String(level.elo);
+    option.textContent = `${level.name} (rating about ${level.elo})`;
+    select.append(option);
+  });
+  select.value = savedLevel ?? chosen;
+  if (select.selectedIndex < 0) select.value = chosen;
+  savedLevel = null;
 }
 
 function startingSide() {
@@ -1117,7 +1146,14 @@ function render() {
 
 // ---- Keeping it across a reload ------------------------------------------
 
-const SETTINGS = ["engine-side", "strength", "time-control", "custom-minutes", "custom-increment"];
+const SETTINGS = [
+  "engine-side",
+  "level",
+  "strength",
+  "time-control",
+  "custom-minutes",
+  "custom-increment",
+];
 
 function save() {
   if (!engine.ready || game.board === "") return;
@@ -1158,8 +1194,11 @@ function restoreSettings(saved) {
     const value = saved.settings?.[id];
     if (typeof value !== "string") continue;
     const element = $(id);
-    if (element.tagName === "SELECT" && ![...element.options].some((o) => o.value === value))
+    if (element.tagName === "SELECT" && ![...element.options].some((o) => o.value === value)) {
+      // The levels are listed once the engine has started.
+      if (id === "level") savedLevel = value;
       continue;
+    }
     element.value = value;
   }
   $("sound").checked = saved.sound === true;
@@ -1399,6 +1438,7 @@ async function start() {
   $("copy-fen").addEventListener("click", copyFen);
   $("engine-side").addEventListener("change", inTurn(changeEngineSide));
   $("strength").addEventListener("change", () => save());
+  $("level").addEventListener("change", () => save());
   $("sound").addEventListener("change", () => save());
   for (const id of ["time-control", "custom-minutes", "custom-increment"])
     $(id).addEventListener("change", () => {

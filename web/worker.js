@@ -6,13 +6,19 @@
 // Requests from the page, answered in order, one at a time:
 //   {type: "setGame", fen, moves}   -> "game"   (fen "" is the initial position)
 //   {type: "play", move}            -> "game"
-//   {type: "think", depth, millis}  -> "iteration"..., then "bestmove"
-//                                      (millis above 0 bounds it by time)
-//   {type: "think", remaining, increment}
+//   {type: "think", depth, millis, level, seed}
+//                                   -> "iteration"..., then "bestmove"
+//                                      (millis above 0 bounds it by time;
+//                                      level, a rating of "ready"'s levels,
+//                                      plays at that level, 0 at full
+//                                      strength; seed seeds its draws)
+//   {type: "think", remaining, increment, level, seed}
 //                                   -> the same, bounded by the share of a
 //                                      clock quorvex-uci would spend
 //   {type: "bench", depth}          -> "bench"
-// Unasked: "ready" once the engine has started, "failed" if it cannot.
+// Unasked: "ready" once the engine has started, with levels (the playing
+// levels, weakest first, each {name, elo}; the last is full strength), or
+// "failed" if it cannot.
 //
 // "game" carries ok (0 when refused, with message; the previous game then
 // stands), board (placement and side to move), legal (coordinate moves) and
@@ -70,7 +76,18 @@ function iterationCompleted(depth, score, millis, nodes, line, mate) {
     onIteration({ depth, score, mate, millis, nodes, pv: line === "" ? [] : line.split(" ") });
 }
 
-function think(depth, millis) {
+function levels() {
+  return engine
+    .ccall("webLevels", "string", [], [])
+    .split("\n")
+    .filter((line) => line !== "")
+    .map((line) => {
+      const [name, elo] = line.split(" ");
+      return { name, elo: Number(elo) };
+    });
+}
+
+function think(depth, millis, level, seed) {
   let last = null;
   onIteration = (iteration) => {
     last = iteration;
@@ -78,7 +95,12 @@ function think(depth, millis) {
   };
   let move;
   try {
-    move = engine.ccall("webThink", "string", ["number", "number"], [depth, millis]);
+    move = engine.ccall(
+      "webThink",
+      "string",
+      ["number", "number", "number", "number"],
+      [depth, millis, level, seed],
+    );
   } finally {
     onIteration = null;
   }
@@ -113,8 +135,10 @@ function handle(request) {
             ["number", "number"],
             [Math.max(request.remaining | 0, 1), request.increment | 0],
           ),
+          request.level | 0,
+          request.seed | 0,
         );
-      return think(request.depth | 0, request.millis | 0);
+      return think(request.depth | 0, request.millis | 0, request.level | 0, request.seed | 0);
     case "bench":
       return bench(request.depth | 0);
     default:
@@ -145,7 +169,7 @@ if (typeof WebAssembly !== "object") {
     (module) => {
       engine = module;
       const ok = engine.ccall("webSetGame", "number", ["string", "string"], ["", ""]);
-      if (ok) postMessage({ type: "ready" });
+      if (ok) postMessage({ type: "ready", levels: levels() });
       else fail("the engine could not set up the initial position");
     },
     (error) =>

@@ -294,6 +294,36 @@ describe("the page in Chromium", { skip }, () => {
     await page.close();
   });
 
+  test("the level choice lists the engine's levels with their ratings, and a low level answers", async () => {
+    const { page, errors } = await openPage();
+    await waitReady(page);
+    const options = await page.$$eval("#level option", (list) =>
+      list.map((option) => ({ value: option.value, label: option.textContent })),
+    );
+    assert.ok(options.length >= 3, JSON.stringify(options));
+    assert.equal(options.at(-1).value, "0", "the last level is full strength");
+    assert.equal(await page.$eval("#level", (select) => select.value), "0");
+    const ratings = options.map((option) =>
+      Number(/\(rating about (\d+)\)$/.exec(option.label)[1]),
+    );
+    for (let i = 1; i < ratings.length; ++i) assert.ok(ratings[i] > ratings[i - 1], ratings.join());
+    for (const option of options.slice(0, -1))
+      assert.equal(option.value, String(/\d+/.exec(option.label)[0]));
+
+    await page.select("#level", options[0].value);
+    await page.select("#strength", "time:1000");
+    await drag(page, "e2", "e4");
+    await waitMoves(page, 2);
+    const s = await state(page);
+    assert.ok(
+      new Chess(fenAfter(["e2e4"]))
+        .moves({ verbose: true })
+        .some((m) => m.from + m.to === s.moves[1]),
+    );
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
   test("a whole game at depth 1 plays the console program's moves, ends where the rules of chess end it, and downloads as PGN", async () => {
     const { page, errors } = await openPage(server.url);
     await waitReady(page);

@@ -1,0 +1,50 @@
+// Playing levels below full strength, for people: the same search, given
+// less of itself. A level bounds the depth and the nodes of a think, and then
+// plays, by a seeded draw, one of the root moves that score within a margin
+// of the best; the margin grows as the level falls. The lowest levels see only
+// two or three plies and so also miss what lies deeper, as beginners do; none
+// of them gives away a queen for nothing, for no margin reaches a queen's worth.
+//
+// While no level is set (levelLimited 0) nothing here runs: a think is the
+// full search, node for node.
+#pragma once
+
+#include <cstdint>
+
+#include "search/driver.h"
+
+// One level: its rating, as measured (see the README), and its setting.
+struct PlayingLevel {
+  const char* name;
+  int elo;
+  int depth;           // iterations at most
+  std::int64_t nodes;  // node budget of the search
+  int marginCp;        // root moves within this of the best may be played
+};
+
+inline constexpr int LEVEL_COUNT = 5;
+// Weakest first; the last is full strength, where no limit applies.
+extern const PlayingLevel playingLevels[LEVEL_COUNT];
+
+// The range a caller may ask for: the weakest level's rating to full strength's.
+int lowestLevelElo();
+int highestLevelElo();
+
+// 1 while a level limits the engine; the level in use and the seed of its draws.
+extern int levelLimited;
+extern int levelIndex;
+extern std::uint64_t levelSeed;
+
+// The strongest level whose rating does not exceed elo (the weakest one for
+// any rating below it).
+int levelForElo(int elo);
+
+// Sets the level by rating, or lifts it (limited 0).
+void setPlayingLevel(int limited, int elo);
+
+// One think at the current level, in place of findBestMove and with the same
+// result: the move to play in pvList[0][0]. The limits already set (time,
+// depth, nodes, a stop) bound it as they bound a full think; the level only
+// lowers them. The draw depends on the seed and the position alone, so a game
+// replays exactly from the same seed.
+void findLevelMove(const SearchReporter* reporter);

@@ -1,0 +1,176 @@
+// The playing levels of search/level.h, called in this process: which level a
+// rating selects, that a level's move is legal, reproducible from its seed
+// and never gives away a queen, and that no level set means the full search.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <set>
+#include <vector>
+
+#include "board/fen.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "board/position.h"
+#include "frontend/engine_turn.h"
+#include "search/alphabeta.h"
+#include "search/driver.h"
+#include "search/level.h"
+#include "search/limits.h"
+#include "tests/engine_fixture.h"
+
+namespace {
+
+class LevelTest : public EngineTest {
+ protected:
+  void TearDown() override {
+    setPlayingLevel(0, 0);
+    levelSeed = 0;
+    EngineTest::TearDown();
+  }
+
+  void setUpFen(const char* fen) {
+    char message[128];
+    ASSERT_TRUE(setPositionFromFen(fen, message, sizeof message)) << message;
+    generateRootMoves();
+  }
+
+  // One think at level index with seed from the position set up; the move it
+  // plays. No time limit: the level's own depth or nodes end it, so that the
+  // move does not depend on the machine's speed.
+  Move levelMove(int index, std::uint64_t seed) {
+    setPlayingLevel(1, playingLevels[index].elo);
+    levelSeed = seed;
+    setMoveTime(NO_TIME_LIMIT);
+    nodeLimit = INT64_MAX;
+    stopRequested = 0;
+    return thinkOfMove(nullptr);
+  }
+};
+
+// Whether move is one of the position's legal moves.
+bool isLegal(Move move) {
+  generateRootMoves();
+  for (int i = 0; i < plyMoveStart[1]; ++i) {
+    if (moveStack[i].move != move || playMove(move) == 0) continue;
+    undoMove();
+    return true;
+  }
+  return false;
+}
+
+TEST_F(LevelTest, RatingSelectsTheStrongestLevelNotAboveIt) {
+  EXPECT_EQ(levelForElo(lowestLevelElo() - 500), 0);
+  EXPECT_EQ(levelForElo(highestLevelElo() + 500), LEVEL_COUNT - 1);
+  for (int i = 0; i < LEVEL_COUNT; ++i) {
+    EXPECT_EQ(levelForElo(playingLevels[i].elo), i);
+    if (i + 1 < LEVEL_COUNT) {
+      EXPECT_EQ(levelForElo(playingLevels[i + 1].elo - 1), i);
+    }
+  }
+  EXPECT_EQ(lowestLevelElo(), playingLevels[0].elo);
+  EXPECT_EQ(highestLevelElo(), playingLevels[LEVEL_COUNT - 1].elo);
+}
+
+// Each level gives the search more than the one below in at least one way
+// (depth, nodes or a narrower margin), and full strength has no limit at all.
+TEST_F(LevelTest, EachLevelGivesMoreThanTheOneBelow) {
+  for (int i = 0; i + 1 < LEVEL_COUNT; ++i) {
+    const PlayingLevel& lower = playingLevels[i];
+    const PlayingLevel& upper = playingLevels[i + 1];
+    EXPECT_LT(lower.elo, upper.elo) << i;
+    EXPECT_TRUE(upper.depth > lower.depth || upper.nodes > lower.nodes ||
+                upper.marginCp < lower.marginCp)
+        << i;
+  }
+  const PlayingLevel& full = playingLevels[LEVEL_COUNT - 1];
+  EXPECT_EQ(full.depth, FULL_DEPTH);
+  EXPECT_EQ(full.nodes, INT64_MAX);
+  EXPECT_EQ(full.marginCp, 0);
+}
+
+// Lifting the level, or asking for full strength, leaves the search as it
+// is without any level: the same move after the same number of nodes.
+TEST_F(LevelTest, FullStrengthAndNoLevelAreTheFullSearch) {
+  setSearchDepth(5);
+  findBestMove(nullptr);
+  const Move move = pvList[0][0];
+  const std::int64_t nodes = nodeCount;
+  for (const int limited : {0, 1}) {
+    resetEngineState();
+    generateRootMoves();
+    setPlayingLevel(limited, limited != 0 ? highestLevelElo() : lowestLevelElo());
+    levelSeed = 12345;
+    setSearchDepth(5);
+    EXPECT_EQ(thinkOfMove(nullptr), move) << limited;
+    EXPECT_EQ(nodeCount, nodes) << limited;
+  }
+}
+
+struct LevelPosition {
+  const char* name;
+  const char* fen;
+};
+
+void PrintTo(const LevelPosition& p, std::ostream* out) { *out << p.name; }
+
+class LevelMoves : public LevelTest, public testing::WithParamInterface<LevelPosition> {};
+
+// At every level below full strength (which is the full search, above) and
+// for many seeds: a legal move, the same one again for the same seed, and the
+// position left as it was found.
+TEST_P(LevelMoves, LegalAndReproducible) {
+  setUpFen(GetParam().fen);
+  for (int level = 0; level + 1 < LEVEL_COUNT; ++level) {
+    for (std::uint64_t seed = 1; seed <= 6; ++seed) {
+      const Move first = levelMove(level, seed);
+      ASSERT_NE(first, 0) << level << " " << seed;
+      EXPECT_TRUE(isLegal(first)) << level << " " << seed;
+      EXPECT_EQ(undoCount, 0);
+      EXPECT_EQ(levelMove(level, seed), first) << level << " " << seed;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Positions, LevelMoves,
+    testing::Values(
+        LevelPosition{"Start", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"},
+        LevelPosition{"Middlegame",
+                      "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ - 0 8"},
+        LevelPosition{"InCheck", "4k3/8/8/8/8/8/3q4/4K3 w - - 0 1"},
+        LevelPosition{"Endgame", "8/5k2/8/3P4/8/8/5K2/8 b - - 0 1"}),
+    [](const testing::TestParamInfo<LevelPosition>& info) { return info.param.name; });
+
+// The lowest level plays more than one move over a handful of seeds: the
+// draw is live, and the seed chooses.
+TEST_F(LevelTest, TheSeedChoosesAtTheLowestLevel) {
+  std::set<Move> played;
+  for (std::uint64_t seed = 1; seed <= 16; ++seed) played.insert(levelMove(0, seed));
+  EXPECT_GE(played.size(), 2u);
+}
+
+// A queen attacked by a protected pawn is saved at every level, whatever the
+// seed: no margin reaches a queen's worth. The move played may lose little
+// against the best one, each judged by a search one ply deeper than the
+// lowest level's.
+TEST_F(LevelTest, NoLevelGivesAwayAQueen) {
+  constexpr const char* fen = "4k3/8/3p4/2p5/3Q4/8/PPP5/R3K2R w KQ - 0 1";
+  setUpFen(fen);
+  const int best = alphaBeta(-MATE_SCORE, MATE_SCORE, 3);
+  for (int level = 0; level + 1 < LEVEL_COUNT; ++level) {
+    for (std::uint64_t seed = 1; seed <= 24; ++seed) {
+      setUpFen(fen);
+      const Move move = levelMove(level, seed);
+      ASSERT_TRUE(isLegal(move));
+      generateRootMoves();
+      ASSERT_EQ(playMove(move), 1);
+      // Black's best reply, searched from the position reached as a root.
+      searchPly = 0;
+      const int played = -alphaBeta(-MATE_SCORE, MATE_SCORE, 2);
+      EXPECT_LT(best - played, 500)
+          << "level " << level << " seed " << seed << " played " << formatMove(move);
+    }
+  }
+}
+
+}  // namespace
