@@ -38,6 +38,7 @@ std::string withoutTimes(const std::string& line) {
 
 std::vector<std::string> withoutTimes(const std::vector<std::string>& lines) {
   std::vector<std::string> kept;
+  kept.reserve(lines.size());
   for (const std::string& line : lines) kept.push_back(withoutTimes(line));
   return kept;
 }

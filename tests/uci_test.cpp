@@ -465,9 +465,11 @@ TEST_F(Uci, QuitAnswersTheLinesBeforeIt) {
 // An interface on Windows ends its lines in CR LF: every command reads as with
 // a plain LF, down to a FEN's last field and a move list's last move.
 TEST_F(Uci, LinesEndingInCrLfReadLikePlainOnes) {
+  program.send("uci\nisready\n");
+  const std::string handshake = joined(program.linesThrough("readyok"));
+  ASSERT_EQ(handshake.rfind("id name Quorvex\n", 0), 0u) << handshake;
   program.send("uci\r\nisready\r\n");
-  EXPECT_EQ(joined(program.linesThrough("readyok")),
-            "id name Quorvex\nid author the Quorvex developers\nuciok\nreadyok\n");
+  EXPECT_EQ(joined(program.linesThrough("readyok")), handshake);
   program.send("position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1\r\ngo depth 2\r\n");
   EXPECT_EQ(program.linesThrough("bestmove").back(), "bestmove a1a8");
   const std::string plain = think("position startpos moves e2e4 e7e5", "go depth 3").back();

@@ -24,6 +24,7 @@
 #include "frontend/uci.h"
 #include "search/alphabeta.h"
 #include "search/clock.h"
+#include "search/level.h"
 #include "tests/engine_state.h"
 #include "tests/fuzz/capture.h"
 #include "tests/fuzz/harness.h"
@@ -133,7 +134,10 @@ inline void afterThink(Move move) {
   }
   if (searchPly != 0) fail("searchPly is not 0 after a think");
   generateRootMoves();
-  if (const char* broken = checkThinkResult(move, reports, count, MAX_PLY)) fail(broken);
+  // A playing level may play another move within its margin than its last
+  // line begins with.
+  if (const char* broken = checkThinkResult(move, reports, count, MAX_PLY, levelLimited == 0))
+    fail(broken);
   thinkMoves.push_back(move != 0 ? formatMove(move) : "0000");
   generateRootMoves();
 }
@@ -156,7 +160,7 @@ inline void checkOutput(const std::string& out) {
     if (!printable(line)) {
       fail("an output line holds a byte that is not printable");
     } else if (line == "id name Quorvex" || line == "id author the Quorvex developers" ||
-               line == "uciok" || line == "readyok") {
+               line == "uciok" || line == "readyok" || line.rfind("option name ", 0) == 0) {
     } else if (line.rfind("info string ", 0) == 0) {
       if (line.rfind("info string no position to think on: ", 0) == 0) noPosition = 1;
     } else if (line.rfind("info depth ", 0) == 0) {

@@ -7,7 +7,7 @@
 //   legal           webLegalMoves()
 //   board           webBoard()
 //   end             webGameEnd()
-//   think D         webThink(D, 0), D from 1 to 8 as the page's depths, the
+//   think D         webThink(D, 0, 0, 0), D from 1 to 8 as the page's depths, the
 //                   think held to the fuzzers' node budget
 //
 // Anything else is skipped. After every call the game the entry holds must be
@@ -42,7 +42,7 @@ int webPlayMove(const char* text);
 const char* webLegalMoves();
 const char* webBoard();
 const char* webGameEnd();
-const char* webThink(int depth, int millis);
+const char* webThink(int depth, int millis, int elo, int seed);
 }
 
 namespace web_check_detail {
@@ -233,7 +233,7 @@ inline void callThink(int depth) {
   iterations.clear();
   const std::int64_t savedLimit = nodeLimit;
   nodeLimit = THINK_NODE_BUDGET;
-  const std::string text = webThink(depth, 0);
+  const std::string text = webThink(depth, 0, 0, 0);
   nodeLimit = savedLimit;
   // The page's thinks run to their end: only one cut short by the node
   // budget may play a move that no line showed.
