@@ -14,6 +14,7 @@
 #include "board/fen.h"
 #include "board/movegen.h"
 #include "board/position.h"
+#include "frontend/notation.h"
 
 inline constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
@@ -60,4 +61,19 @@ inline std::vector<std::string> knightShuffle(int plies) {
   std::vector<std::string> moves;
   for (int n = 1; n <= plies; ++n) moves.push_back(knightShuffleMove(n));
   return moves;
+}
+
+// Whether move, in coordinates with a lowercase promotion letter, is legal
+// after the start position and the moves, decided by the engine library in
+// this process; the engine is left in the position reached.
+inline bool isLegalAfter(const std::vector<std::string>& moves, const std::string& move) {
+  setupStartPosition();
+  for (const std::string& played : moves) {
+    searchPly = 0;
+    generateMoves();
+    if (!playTypedMove(played.c_str(), LETTERS_LOWERCASE)) return false;
+  }
+  searchPly = 0;
+  generateMoves();
+  return playTypedMove(move.c_str(), LETTERS_LOWERCASE) == 1;
 }

@@ -12,6 +12,7 @@
 #include "frontend/notation.h"
 #include "search/level.h"
 #include "tests/engine_fixture.h"
+#include "tests/test_helpers.h"
 #include "tests/uci_program.h"
 
 namespace {
@@ -41,18 +42,6 @@ std::vector<std::string> withoutTimes(const std::vector<std::string>& lines) {
   kept.reserve(lines.size());
   for (const std::string& line : lines) kept.push_back(withoutTimes(line));
   return kept;
-}
-
-bool isLegalAfter(const std::vector<std::string>& moves, const std::string& move) {
-  setupStartPosition();
-  for (const std::string& played : moves) {
-    searchPly = 0;
-    generateMoves();
-    if (!playTypedMove(played.c_str(), LETTERS_LOWERCASE)) return false;
-  }
-  searchPly = 0;
-  generateMoves();
-  return playTypedMove(move.c_str(), LETTERS_LOWERCASE) == 1;
 }
 
 class UciLevel : public EngineTest {

@@ -50,20 +50,6 @@ std::string firstPvMove(const std::vector<std::string>& lines) {
   return "";
 }
 
-// Whether move is legal after the start position and the moves, decided by
-// the engine library in this process.
-bool isLegalAfter(const std::vector<std::string>& moves, const std::string& move) {
-  setupStartPosition();
-  for (const std::string& played : moves) {
-    searchPly = 0;
-    generateMoves();
-    if (!playTypedMove(played.c_str(), LETTERS_LOWERCASE)) return false;
-  }
-  searchPly = 0;
-  generateMoves();
-  return playTypedMove(move.c_str(), LETTERS_LOWERCASE) == 1;
-}
-
 std::string movesText(const std::vector<std::string>& moves) {
   std::string text;
   for (const std::string& move : moves) text += " " + move;
