@@ -227,22 +227,22 @@ def parse_score(line):
     return None
 
 
-def play_game(spec, index, opening, first_white, log_dir):
+def play_game(setup, index, opening, first_white, log_dir):
     """Plays one game; returns a dict with the result from the first engine's side."""
-    base_ms, inc_ms = spec.base_ms, spec.inc_ms
+    base_ms, inc_ms = setup.base_ms, setup.inc_ms
     engines = [None, None]
     arbiter = None
     errors = []
-    opts = [list(spec.options1), list(spec.options2)]
-    if spec.seed1 is not None:
-        opts[0].append(("Seed", str(spec.seed1 + index)))
-    if spec.seed2 is not None:
-        opts[1].append(("Seed", str(spec.seed2 + index)))
+    opts = [list(setup.options1), list(setup.options2)]
+    if setup.seed1 is not None:
+        opts[0].append(("Seed", str(setup.seed1 + index)))
+    if setup.seed2 is not None:
+        opts[1].append(("Seed", str(setup.seed2 + index)))
     stderr_file = open(os.path.join(log_dir, f"game{index:04d}.stderr"), "w") if log_dir else subprocess.DEVNULL
     try:
         arbiter = Arbiter()
-        engines[0] = Engine(spec.engine1, opts[0], stderr_file)
-        engines[1] = Engine(spec.engine2, opts[1], stderr_file)
+        engines[0] = Engine(setup.engine1, opts[0], stderr_file)
+        engines[1] = Engine(setup.engine2, opts[1], stderr_file)
     except Exception as fault:  # a program that does not start loses nothing: the game is void
         for e in engines + [arbiter]:
             if e is not None:
@@ -286,10 +286,10 @@ def play_game(spec, index, opening, first_white, log_dir):
         if insufficient(fen):
             result, reason = "1/2-1/2", "Insufficient material"
             break
-        if spec.adjudicate and len(moves) - len(opening) >= MAX_PLIES:
+        if setup.adjudicate and len(moves) - len(opening) >= MAX_PLIES:
             result, reason = "1/2-1/2", f"Adjudicated draw at {MAX_PLIES} plies"
             break
-        if spec.adjudicate:
+        if setup.adjudicate:
             verdict = adjudicate(scores)
             if verdict is not None:
                 result = verdict
@@ -366,9 +366,9 @@ def play_game(spec, index, opening, first_white, log_dir):
     else:
         points = 0.0
     names = [engines[who[0]].name, engines[who[1]].name]
-    labels = [spec.label1, spec.label2]
+    labels = [setup.label1, setup.label2]
     pgn = format_pgn(
-        spec, index, labels[who[0]], labels[who[1]], opening, record, result, reason, start_fen
+        setup, index, labels[who[0]], labels[who[1]], opening, record, result, reason, start_fen
     )
     return {
         "index": index,
@@ -396,16 +396,16 @@ def adjudicate(scores):
     return None
 
 
-def format_pgn(spec, index, white, black, opening, record, result, reason, start_fen):
+def format_pgn(setup, index, white, black, opening, record, result, reason, start_fen):
     tags = [
-        ("Event", spec.event),
+        ("Event", setup.event),
         ("Site", os.uname().nodename),
         ("Date", datetime.date.today().strftime("%Y.%m.%d")),
         ("Round", str(index + 1)),
         ("White", white),
         ("Black", black),
         ("Result", result),
-        ("TimeControl", f"{spec.base_ms / 1000:g}+{spec.inc_ms / 1000:g}"),
+        ("TimeControl", f"{setup.base_ms / 1000:g}+{setup.inc_ms / 1000:g}"),
         ("Opening", " ".join(opening)),
         ("Termination", reason),
     ]
@@ -444,7 +444,7 @@ def format_pgn(spec, index, white, black, opening, record, result, reason, start
 # ---- statistics ----
 
 
-def summary(results, spec):
+def summary(results, setup):
     """The result line: the counts, then the pair statistics of tools/match/stats.py."""
     played = [r for r in results if not r["void"]]
     w = sum(1 for r in played if r["points"] == 1.0)
@@ -456,7 +456,7 @@ def summary(results, spec):
     mean = sum(r["points"] for r in played) / len(played) if played else 0.0
     pairs = stats.pairs_of_games((r["index"] + 1, r["points"]) for r in played)
     return (
-        f"games {len(played)} {spec.label1} +{w} ={d} -{l} "
+        f"games {len(played)} {setup.label1} +{w} ={d} -{l} "
         f"timeforfeit {kinds['timeforfeit']} illegal {kinds['illegal']} crash {kinds['crash']} "
         f"adjudicated {adjudicated} void {void} score {mean:.4f} "
         + stats.summary_line(stats.pair_statistics(pairs))
@@ -488,7 +488,7 @@ def read_openings(path, tools):
 GAME_LINE = re.compile(r"game (\d+) (.+) (white|black) (1-0|0-1|1/2-1/2) ([0-9.]+) \((.*)\) plies (\d+)$")
 
 
-def summarize(paths, spec):
+def summarize(paths, setup):
     """The result line again from the game lines of one or more runs (a match
     stopped early, or split in parts); a part's games are numbered apart from
     the other parts', so that only games of one run form pairs."""
@@ -507,13 +507,13 @@ def summarize(paths, spec):
                     kind = "illegal"
                 elif "crashed" in reason:
                     kind = "crash"
-                if spec.label1 == "first":
-                    spec.label1 = m.group(2)
+                if setup.label1 == "first":
+                    setup.label1 = m.group(2)
                 results.append(
                     {"index": part * 1000000 + int(m.group(1)) - 1, "void": False,
                      "points": float(m.group(5)), "reason": reason, "kind": kind}
                 )
-    print(summary(results, spec))
+    print(summary(results, setup))
 
 
 def parse_tc(text):
@@ -560,29 +560,29 @@ def main():
         metavar="OUT",
         help="print the result line of the game lines in these outputs, playing nothing",
     )
-    spec = p.parse_args()
-    if spec.summarize:
-        summarize(spec.summarize, spec)
+    setup = p.parse_args()
+    if setup.summarize:
+        summarize(setup.summarize, setup)
         return
-    spec.options1 = parse_options(spec.option1)
-    spec.options2 = parse_options(spec.option2)
-    spec.base_ms, spec.inc_ms = parse_tc(spec.tc)
-    if spec.logs:
-        os.makedirs(spec.logs, exist_ok=True)
-    openings = read_openings(spec.openings, spec.tools)
+    setup.options1 = parse_options(setup.option1)
+    setup.options2 = parse_options(setup.option2)
+    setup.base_ms, setup.inc_ms = parse_tc(setup.tc)
+    if setup.logs:
+        os.makedirs(setup.logs, exist_ok=True)
+    openings = read_openings(setup.openings, setup.tools)
     if not openings:
         raise SystemExit("no openings read")
 
     jobs = []
-    for g in range(spec.games):
-        number = (spec.first_opening - 1 + g // 2) % len(openings)
+    for g in range(setup.games):
+        number = (setup.first_opening - 1 + g // 2) % len(openings)
         jobs.append((g, openings[number], g % 2 == 0))
 
     results = []
     lock = threading.Lock()
-    pgn_file = open(spec.pgn, "a") if spec.pgn else None
-    with concurrent.futures.ThreadPoolExecutor(max_workers=spec.jobs) as pool:
-        futures = [pool.submit(play_game, spec, g, o, w, spec.logs) for g, o, w in jobs]
+    pgn_file = open(setup.pgn, "a") if setup.pgn else None
+    with concurrent.futures.ThreadPoolExecutor(max_workers=setup.jobs) as pool:
+        futures = [pool.submit(play_game, setup, g, o, w, setup.logs) for g, o, w in jobs]
         for future in concurrent.futures.as_completed(futures):
             r = future.result()
             with lock:
@@ -593,16 +593,16 @@ def main():
                 if pgn_file:
                     pgn_file.write(r["pgn"])
                     pgn_file.flush()
-                if not spec.quiet:
+                if not setup.quiet:
                     print(
-                        f"game {r['index'] + 1} {spec.label1} {'white' if r['index'] % 2 == 0 else 'black'} "
+                        f"game {r['index'] + 1} {setup.label1} {'white' if r['index'] % 2 == 0 else 'black'} "
                         f"{r['result']} {r['points']:g} ({r['reason']}) plies {r['plies']}",
                         flush=True,
                     )
     if pgn_file:
         pgn_file.close()
     results.sort(key=lambda r: r["index"])
-    print(summary(results, spec), flush=True)
+    print(summary(results, setup), flush=True)
 
 
 if __name__ == "__main__":
