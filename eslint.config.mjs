@@ -33,7 +33,7 @@ export default [
   },
   {
     // Programs that drive the page and hand it functions to run there.
-    files: ["web/test/**/*.mjs", "web/speed.mjs"],
+    files: ["web/test/**/*.mjs", "web/speed.mjs", "web/screenshot.mjs"],
     languageOptions: { globals: { ...globals.node, ...globals.browser } },
   },
 ];

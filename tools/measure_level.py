@@ -109,6 +109,24 @@ def parse_anchor(text):
     return float(rating), (float(error) / Z95 if error else 0.0)
 
 
+def by_anchor(estimates, anchors):
+    """Merges the estimates of matches against the same anchor into one: their
+    differences combined by the matches' own errors, the anchor's error added
+    once, for it is the same in all of them."""
+    merged = []
+    for rating, anchor_se in sorted(anchors):
+        group = [e for e in estimates if e[1] == rating and e[6] == anchor_se]
+        if not group:
+            continue
+        weights = [1 / (e[7] ** 2) for e in group]
+        difference = sum(w * (e[4] - rating) for w, e in zip(weights, group)) / sum(weights)
+        se = math.sqrt(1 / sum(weights) + anchor_se * anchor_se)
+        games = sum(e[2] for e in group)
+        score = sum(e[2] * e[3] for e in group) / games
+        merged.append((group[0][0], rating, games, score, rating + difference, se, anchor_se, se))
+    return merged
+
+
 def fit(matches):
     """matches: (label, anchor rating, anchor se, result file). Prints and returns the fit."""
     estimates = []
@@ -117,10 +135,10 @@ def fit(matches):
         print(f"against {label} ({rating:.0f}): {line}")
         if elo is None:
             print(f"  {games} games, score {score * 100:.1f} %: no rating from this match")
-            estimates.append((label, rating, games, score, None, 0.0))
+            estimates.append((label, rating, games, score, None, 0.0, anchor_se, None))
             continue
         total_se = math.sqrt(se * se + anchor_se * anchor_se)
-        estimates.append((label, rating, games, score, rating + elo, total_se))
+        estimates.append((label, rating, games, score, rating + elo, total_se, anchor_se, se))
         print(
             f"  {games} games, score {score * 100:.1f} %, rating {rating + elo:.0f} "
             f"+- {Z95 * total_se:.0f}"
@@ -128,6 +146,7 @@ def fit(matches):
     usable = [e for e in estimates if e[4] is not None and e[5] > 0]
     if not usable:
         raise SystemExit("no match with a score strictly between 0 and 1")
+    usable = by_anchor(usable, {(m[1], m[2]) for m in matches})
     weights = [1 / (e[5] ** 2) for e in usable]
     rating = sum(w * e[4] for w, e in zip(weights, usable)) / sum(weights)
     se = 1 / math.sqrt(sum(weights))

@@ -209,14 +209,20 @@ recordXboard() {
 # GNOME Chess reads its engines from ~/.config/gnome-chess/engines.conf and
 # its settings through GSettings, here a key file in the session's HOME. It
 # starts the engine afresh for every game and ends it without "quit".
+# The difficulty is $difficulty, and the engine's entry may carry the lines
+# that map each difficulty to a playing level ($levelLines).
+difficulty=normal levelLines=""
 gnomeChessSession() {
   local playAs=$1
   shift
   mkdir -p "$work/home/.config/gnome-chess" "$work/home/.config/glib-2.0/settings"
-  printf '[Quorvex]\nprotocol=uci\nbinary=quorvex-uci\n' >"$work/home/.config/gnome-chess/engines.conf"
-  printf "[org/gnome/Chess]\nopponent='Quorvex'\nplay-as='%s'\ndifficulty='normal'\n" "$playAs" \
+  printf '[Quorvex]\nprotocol=uci\nbinary=quorvex-uci\n%s\n' "$levelLines" \
+    >"$work/home/.config/gnome-chess/engines.conf"
+  printf "[org/gnome/Chess]\nopponent='Quorvex'\nplay-as='%s'\ndifficulty='%s'\n" "$playAs" "$difficulty" \
     >"$work/home/.config/glib-2.0/settings/keyfile"
-  step "GNOME Chess starts, opponent Quorvex (engines.conf), the user plays $playAs $*"
+  local levels=""
+  [ -n "$levelLines" ] && levels=", the difficulties mapped to levels"
+  step "GNOME Chess starts, opponent Quorvex (engines.conf$levels), difficulty $difficulty, the user plays $playAs $*"
   HOME=$work/home GSETTINGS_BACKEND=keyfile dbus-run-session -- gnome-chess "$@" \
     >"$work/gnome-chess.out" 2>&1 &
   guiPid=$!
@@ -289,6 +295,21 @@ recordGnomeChess() {
   sleep 4
   gnomeChessQuit
   saveLogs gnome-chess
+
+  # The difficulties as the README maps them to playing levels; Easy is the
+  # weakest level.
+  beginSession
+  levelLines=$(sed -n '/^ *option-easy-0=/,/^ *option-hard-0=/s/^ *//p' "$root/README.md")
+  [ -n "$levelLines" ] || { echo "record.sh: no level lines in the README" >&2; return 1; }
+  difficulty=easy
+  gnomeChessSession white || return
+  userMove e2 e4
+  sleep 4
+  userMove d2 d4
+  sleep 4
+  gnomeChessQuit
+  saveLogs gnome-chess
+  difficulty=normal levelLines=""
 }
 
 # PyChess finds its engines in ~/.config/pychess/engines.json and probes each

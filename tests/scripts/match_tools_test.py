@@ -5,12 +5,15 @@ The worked values of the statistics line are in match_tools.sh; here are the
 parts that other scripts use directly (the pairs, the interval's ends, the
 SPRT), and the reading of xboard's log, line by line."""
 
+import contextlib
+import io
 import json
 import math
 import os
 import tempfile
 import unittest
 
+import measure_level
 from match import debug, judge, stats
 
 # The start of every log of the xboard program: the handshake.
@@ -204,6 +207,40 @@ class RunningVerdict(unittest.TestCase):
         self.assertEqual(job["games"], 5)
         self.assertEqual(job["read"], len(text))
         self.assertEqual(job["scores"], [[3, 1.0], [4, 1.0], [5, 0.5], [7, 1.0]])
+
+
+class LevelFit(unittest.TestCase):
+    """measure_level.py's rating of a level from its matches' result lines."""
+
+    LINE = ("games 256 Quorvex +34 =18 -204 timeforfeit 0 illegal 0 crash 0 adjudicated 0 void 0 "
+            "score 0.1680 pairs 128 pentanomial 80/17/27/1/3 elo {elo} +- {half} los 0.0%\n")
+
+    def fit(self, *matches):
+        with tempfile.TemporaryDirectory() as work:
+            entries = []
+            for number, (anchor, elo, half) in enumerate(matches):
+                path = os.path.join(work, f"{number}.out")
+                with open(path, "w") as out:
+                    out.write(self.LINE.format(elo=elo, half=half))
+                rating, se = measure_level.parse_anchor(anchor)
+                entries.append((anchor, rating, se, path))
+            with contextlib.redirect_stdout(io.StringIO()):
+                return measure_level.fit(entries)
+
+    def test_matches_against_one_level_share_its_error(self):
+        # However many games are played against it, a level of 1293 +- 59
+        # cannot place another one more closely than it is placed itself.
+        rating, se = self.fit(("1293+-59", -278.0, 54.0), ("1293+-59", -261.5, 48.3))
+        one = 1 / (54.0 / 1.959964) ** 2
+        other = 1 / (48.3 / 1.959964) ** 2
+        difference = (one * -278.0 + other * -261.5) / (one + other)
+        self.assertAlmostEqual(rating, 1293 + difference, delta=0.01)
+        self.assertAlmostEqual(se, math.sqrt(1 / (one + other) + (59 / 1.959964) ** 2), delta=1e-9)
+
+    def test_anchors_without_error_combine_by_their_matches(self):
+        rating, se = self.fit(("1800", 100.0, 98.0), ("1900", 0.0, 98.0))
+        self.assertAlmostEqual(rating, 1900.0, delta=0.01)
+        self.assertAlmostEqual(se * 1.959964, 98.0 / math.sqrt(2), delta=1e-6)
 
 
 if __name__ == "__main__":
