@@ -15,7 +15,7 @@
 // + 0.6 s a game, rounded to ten (docs/strength.md has the matches and how
 // they were played, tools/measure_level.py plays them again); a change of a
 // setting needs a new measurement. The settings space the levels evenly,
-// about 275 points apart: at two or three plies, ten centipawns more margin
+// about 265 points apart: at two or three plies, ten centipawns more margin
 // cost a level some 70 to 140 points. A depth-bound level keeps a node budget
 // only as a guard: its depth binds long before.
 const PlayingLevel playingLevels[LEVEL_COUNT] = {
@@ -23,7 +23,7 @@ const PlayingLevel playingLevels[LEVEL_COUNT] = {
     {"Casual", 1020, 3, 1000000, 90},          // three plies, a wide choice
     {"Club", 1290, 3, 1000000, 45},            // three plies, a narrower choice
     {"Strong", 1570, FULL_DEPTH, 50000, 20},   // some 20 ms of the native search
-    {"Full", 1850, FULL_DEPTH, INT64_MAX, 0},  // the full search, untouched
+    {"Full", 1820, FULL_DEPTH, INT64_MAX, 0},  // the full search, untouched
 };
 
 int levelLimited = 0;
