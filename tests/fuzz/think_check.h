@@ -183,9 +183,13 @@ inline const char* checkMovesTakeBack() {
 // depths must rise up to maxDepth, each line must be legal from the root, the
 // last one begin with the move played (unless lastLineLeads is 0: a caller
 // whose think shows no line for an iteration cut short), and a mate it claims,
-// for either side, must be there at the end of its line.
+// for either side, must be there at the end of its line. With lastMayRepeat
+// the last report may instead be at the depth of the last completed
+// iteration: a playing level reports the move it chose in place of the best
+// at that depth, after any line of a deeper iteration cut short.
 inline const char* checkThinkResult(Move move, const think_check_detail::KeptReport* reports,
-                                    int count, int maxDepth, int lastLineLeads = 1) {
+                                    int count, int maxDepth, int lastLineLeads = 1,
+                                    int lastMayRepeat = 0) {
   using namespace think_check_detail;
   static Move legal[MOVE_STACK_SIZE];
   const int legalCount = legalRootMoves(legal);
@@ -194,13 +198,17 @@ inline const char* checkThinkResult(Move move, const think_check_detail::KeptRep
   if (move != 0 && !isAmong(move, legal, legalCount))
     return "a think gave a move that is not legal";
   int lastDepth = 0;
+  int lastCompleted = 0;
   std::int64_t lastNodes = 0;
   for (int k = 0; k < count; ++k) {
     const KeptReport& report = reports[k];
     if (report.depth < 1 || report.depth > maxDepth) return "a report's depth is out of range";
-    if (report.lowerBound ? report.depth < lastDepth : report.depth <= lastDepth)
+    const int levelChoice = lastMayRepeat != 0 && k == count - 1 && k > 0 && !report.lowerBound &&
+                            report.depth == lastCompleted;
+    if (!levelChoice && (report.lowerBound ? report.depth < lastDepth : report.depth <= lastDepth))
       return "the reports' depths do not rise";
     if (report.nodes < lastNodes) return "the reports' node counts fall";
+    if (!report.lowerBound) lastCompleted = report.depth;
     lastDepth = report.depth;
     lastNodes = report.nodes;
     if (report.score < -MATE_SCORE || report.score > MATE_SCORE)

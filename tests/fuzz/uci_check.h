@@ -135,8 +135,9 @@ inline void afterThink(Move move) {
   if (searchPly != 0) fail("searchPly is not 0 after a think");
   generateRootMoves();
   // A playing level may play another move within its margin than its last
-  // line begins with.
-  if (const char* broken = checkThinkResult(move, reports, count, MAX_PLY, levelLimited == 0))
+  // line begins with, and then reports that move at the depth it completed.
+  if (const char* broken =
+          checkThinkResult(move, reports, count, MAX_PLY, levelLimited == 0, levelLimited != 0))
     fail(broken);
   thinkMoves.push_back(move != 0 ? formatMove(move) : "0000");
   generateRootMoves();
