@@ -11,6 +11,7 @@
 #include "board/position.h"
 #include "search/alphabeta.h"
 #include "search/clock.h"
+#include "search/level.h"
 #include "search/limits.h"
 #include "search/ordering.h"
 
@@ -30,6 +31,10 @@ inline void resetEngineState() {
   setSearchDepth(DEFAULT_DEPTH);
   nodeLimit = INT64_MAX;
   stopRequested = 0;
+  // A UCI run may have left a playing level set, which every think after it
+  // would play at.
+  setPlayingLevel(0, 0);
+  levelSeed = 0;
   millisSource = steadyMillis;
   startClock(3600000);
 }
