@@ -72,10 +72,22 @@ fail() {
   status=1
 }
 run() { wine "$stage/$1" "${@:2}" | tr -d '\r'; }
+# As run, for a program that reads no input: when Wine itself loses its
+# connection to its server ("wine client error", once in a CI run of 126
+# perft processes), the program is started once more.
+runRetried() {
+  local attempt
+  for attempt in 1 2; do
+    wine "$stage/$1" "${@:2}" 2>"$work/wine.err" </dev/null | tr -d '\r' >"$work/wine.out"
+    grep -q '^wine client error' "$work/wine.err" || break
+  done
+  cat "$work/wine.err" >&2
+  cat "$work/wine.out"
+}
 
 for program in quorvex quorvex-uci quorvex-tools; do
   expected=$("$linux/$program" --version)
-  answer=$(run "$program.exe" --version)
+  answer=$(runRetried "$program.exe" --version)
   [ "$answer" = "$expected" ] || fail "$program.exe --version says '$answer', not '$expected'"
 done
 [ $status -eq 0 ] || exit 1
@@ -90,14 +102,14 @@ while IFS= read -r entry; do
   done < <(echo "$entry" | grep -o ';D[0-9] [0-9]*' | sed 's/;D//')
   [ $depth -gt 0 ] || continue
   positions=$((positions + 1))
-  got=$(run quorvex-tools.exe perft "$depth" "$fen" | head -n 1)
+  got=$(runRetried quorvex-tools.exe perft "$depth" "$fen" | head -n 1)
   [ "$got" = "$count" ] || fail "perft $depth of '$fen' counts $got, not $count"
 done < <(grep -v '^#' "$source_dir/tests/data/perftsuite.epd" | grep .)
 echo "windows: perft: $positions positions of the suite"
 
 # ---- the bench signature, and the speed beside the native build's ----
 signature=8875527
-run quorvex-tools.exe bench >"$work/bench-windows"
+runRetried quorvex-tools.exe bench >"$work/bench-windows"
 nodes=$(sed -n 's/^Total nodes: //p' "$work/bench-windows")
 [ "$nodes" = "$signature" ] || fail "bench under Wine counts $nodes nodes, not $signature"
 "$linux/quorvex-tools" bench >"$work/bench-linux"
