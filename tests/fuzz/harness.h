@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 #include "board/attacks.h"
 #include "board/makemove.h"
@@ -21,6 +23,21 @@
 #include "search/clock.h"
 #include "search/limits.h"
 #include "tests/position_snapshot.h"
+
+// The words of a line, split at blanks (any number of them).
+inline std::vector<std::string_view> words(std::string_view line) {
+  std::vector<std::string_view> found;
+  for (std::size_t at = 0; at < line.size();) {
+    if (line[at] == ' ') {
+      ++at;
+      continue;
+    }
+    const std::size_t end = std::min(line.find(' ', at), line.size());
+    found.push_back(line.substr(at, end - at));
+    at = end;
+  }
+  return found;
+}
 
 // Every think stops at its first clock poll past this many nodes, whatever
 // limits the input sets, so that one input costs milliseconds.

@@ -42,20 +42,6 @@ inline void fail(const char* what) {
 
 inline int frozenMillis() { return 0; }
 
-inline std::vector<std::string_view> words(std::string_view line) {
-  std::vector<std::string_view> found;
-  for (std::size_t at = 0; at < line.size();) {
-    if (line[at] == ' ') {
-      ++at;
-      continue;
-    }
-    const std::size_t end = std::min(line.find(' ', at), line.size());
-    found.push_back(line.substr(at, end - at));
-    at = end;
-  }
-  return found;
-}
-
 inline int readNumber(std::string_view text, std::int64_t* value) {
   std::size_t at = text.size() > 1 && text[0] == '-' ? 1 : 0;
   if (at == text.size() || text.size() > 18) return 0;

@@ -77,20 +77,6 @@ inline Move legalMoveOfText(std::string_view text) {
   return 0;
 }
 
-inline std::vector<std::string> splitOnBlanks(std::string_view text) {
-  std::vector<std::string> words;
-  for (std::size_t at = 0; at < text.size();) {
-    if (text[at] == ' ') {
-      ++at;
-      continue;
-    }
-    const std::size_t end = std::min(text.find(' ', at), text.size());
-    words.emplace_back(text.substr(at, end - at));
-    at = end;
-  }
-  return words;
-}
-
 // Sets up fen and moves with the library alone, as the entry is to: 1 when
 // every part is taken.
 inline int setUpIndependently(const std::string& fen, const std::vector<std::string>& moves) {
@@ -131,9 +117,10 @@ inline void callSetGame(std::string_view argument) {
   const std::size_t bar = argument.find('|');
   const std::string fen(argument.substr(0, bar));
   const std::string moves(bar == std::string_view::npos ? "" : argument.substr(bar + 1));
-  const std::vector<std::string> words = splitOnBlanks(moves);
+  const std::vector<std::string_view> pieces = words(moves);
+  const std::vector<std::string> moveWords(pieces.begin(), pieces.end());
   // A move list of a full game record fits the entry's text: longer is refused.
-  const int expected = setUpIndependently(fen, words) && moves.size() < 4096;
+  const int expected = setUpIndependently(fen, moveWords) && moves.size() < 4096;
   // The entry counts on finding its own game on the board (a refusal before
   // any setup leaves it there), so the trial setup is undone.
   setUpIndependently(modelFen, modelMoves);
@@ -142,7 +129,7 @@ inline void callSetGame(std::string_view argument) {
     fail(taken ? "webSetGame took a game the rules refuse" : "webSetGame refused a legal game");
   if (taken) {
     modelFen = fen;
-    modelMoves = words;
+    modelMoves = moveWords;
     modelMovesLength = moves.size();
   } else {
     checkRefusalMessage();
