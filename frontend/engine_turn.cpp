@@ -1,6 +1,6 @@
 #include "frontend/engine_turn.h"
 
-#include "board/makemove.h"
+#include "board/legal.h"
 #include "board/movegen.h"
 #include "board/position.h"
 #include "search/alphabeta.h"
@@ -12,15 +12,8 @@ namespace {
 
 // The first root move, in generation order, that playMove accepts, or 0.
 Move firstLegalRootMove() {
-  for (int i = 0; i < plyMoveStart[1]; ++i) {
-    Move move = moveStack[i].move;
-    if (playMove(move)) {
-      undoMove();
-      searchPly = 0;
-      return move;
-    }
-  }
-  return 0;
+  Move moves[MAX_LEGAL_MOVES];
+  return legalMoves(moves) > 0 ? moves[0] : 0;
 }
 
 }  // namespace

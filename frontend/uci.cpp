@@ -61,6 +61,7 @@
 #include "board/fen.h"
 #include "board/movegen.h"
 #include "board/position.h"
+#include "board/snapshot.h"
 #include "frontend/engine_turn.h"
 #include "frontend/notation.h"
 #include "frontend/uci_info.h"
@@ -135,17 +136,7 @@ int parseNumber(std::string_view text, int* value) {
 
 // Everything a "position" command changes, so that a refused one can leave no
 // trace. The move lists are generated afresh instead.
-struct SavedPosition {
-  int color[64];
-  int piece[64];
-  int side;
-  int castle;
-  int enPassant;
-  int fifty;
-  int undo;
-  UndoRecord records[UNDO_STACK_SIZE];
-};
-SavedPosition savedPosition;
+PositionSnapshot savedPosition;
 
 // Why the last "position" was refused, or empty while the position is the one
 // the interface asked for. A think on the previous position would answer for
@@ -159,27 +150,10 @@ void refusePosition(const std::string& why) {
   sendInfo(why + "; there is no position until a good one is given");
 }
 
-void savePosition() {
-  std::memcpy(savedPosition.color, squareColor, sizeof squareColor);
-  std::memcpy(savedPosition.piece, squarePiece, sizeof squarePiece);
-  savedPosition.side = sideToMove;
-  savedPosition.castle = castleRights;
-  savedPosition.enPassant = enPassantSquare;
-  savedPosition.fifty = fiftyCount;
-  savedPosition.undo = undoCount;
-  std::memcpy(savedPosition.records, undoStack, sizeof undoStack);
-}
+void savePosition() { savedPosition = takeSnapshot(); }
 
 void restorePosition() {
-  std::memcpy(squareColor, savedPosition.color, sizeof squareColor);
-  std::memcpy(squarePiece, savedPosition.piece, sizeof squarePiece);
-  sideToMove = savedPosition.side;
-  otherSide = savedPosition.side ^ 1;
-  castleRights = savedPosition.castle;
-  enPassantSquare = savedPosition.enPassant;
-  fiftyCount = savedPosition.fifty;
-  undoCount = savedPosition.undo;
-  std::memcpy(undoStack, savedPosition.records, sizeof undoStack);
+  restoreSnapshot(savedPosition);
   generateRootMoves();
 }
 

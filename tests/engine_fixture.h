@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/engine_state.h"
+#include "search/engine_state.h"
 
 class EngineTest : public ::testing::Test {
  protected:

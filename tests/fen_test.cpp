@@ -95,12 +95,12 @@ TEST_F(Fen, RefusesBrokenTextAndLeavesThePosition) {
   for (const Case& c : cases) {
     setupStartPosition();
     playLine("e2e4 c7c5 g1f3");
-    const PositionSnapshot before = PositionSnapshot::take();
+    const PositionSnapshot before = takeSnapshot();
     char message[200] = "";
     EXPECT_EQ(setPositionFromFen(c.fen.c_str(), message, sizeof message), 0) << c.fen;
     EXPECT_NE(std::string(message).find(c.field), std::string::npos)
         << c.fen << " gave: " << message;
-    EXPECT_TRUE(PositionSnapshot::take() == before) << c.fen;
+    EXPECT_TRUE(takeSnapshot() == before) << c.fen;
   }
   EXPECT_EQ(setPositionFromFen(nullptr, nullptr, 0), 0);
 }

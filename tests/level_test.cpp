@@ -3,11 +3,13 @@
 // and never gives away a queen, and that no level set means the full search.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <set>
 #include <vector>
 
 #include "board/fen.h"
+#include "board/legal.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/position.h"
@@ -50,12 +52,9 @@ class LevelTest : public EngineTest {
 // Whether move is one of the position's legal moves.
 bool isLegal(Move move) {
   generateRootMoves();
-  for (int i = 0; i < plyMoveStart[1]; ++i) {
-    if (moveStack[i].move != move || playMove(move) == 0) continue;
-    undoMove();
-    return true;
-  }
-  return false;
+  Move moves[MAX_LEGAL_MOVES];
+  const int count = legalMoves(moves);
+  return std::find(moves, moves + count, move) != moves + count;
 }
 
 TEST_F(LevelTest, RatingSelectsTheStrongestLevelNotAboveIt) {

@@ -443,7 +443,7 @@ void loadQueensBoard() {
 
 TEST_F(MoveStackCapacity, StackedListsStopAtTheLastEntry) {
   loadQueensBoard();
-  const PositionSnapshot before = PositionSnapshot::take();
+  const PositionSnapshot before = takeSnapshot();
   for (int ply = 0; ply < MAX_PLY - 1; ++ply) {
     searchPly = ply;
     if (ply % 2 == 0) {
@@ -460,12 +460,12 @@ TEST_F(MoveStackCapacity, StackedListsStopAtTheLastEntry) {
     ASSERT_EQ(squareColor[moveFrom(moveStack[i].move)], WHITE) << i;
   searchPly = 0;
   generateMoves();
-  EXPECT_TRUE(PositionSnapshot::take() == before);
+  EXPECT_TRUE(takeSnapshot() == before);
 }
 
 TEST_F(MoveStackCapacity, SearchThatOverflowsLeavesThePositionIntact) {
   loadQueensBoard();
-  const PositionSnapshot before = PositionSnapshot::take();
+  const PositionSnapshot before = takeSnapshot();
   const int savedDepth = depthLimit;
   const int savedTime = timeLimit;
   const std::int64_t savedNodes = nodeLimit;
@@ -483,7 +483,7 @@ TEST_F(MoveStackCapacity, SearchThatOverflowsLeavesThePositionIntact) {
 
   EXPECT_EQ(searchAborted, 1);
   EXPECT_NE(moveStack[MOVE_STACK_SIZE - 1].move, 0u) << "the search never filled the stack";
-  EXPECT_TRUE(PositionSnapshot::take() == before);
+  EXPECT_TRUE(takeSnapshot() == before);
   searchPly = 0;
   generateMoves();
   bool listed = false;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "board/attacks.h"
+#include "board/legal.h"
 #include "board/makemove.h"
 #include "board/move.h"
 #include "board/movegen.h"
@@ -220,15 +221,7 @@ TEST_F(SearchTest, ReporterReceivesEachCompletedIterationAsData) {
 }
 
 // Whether the side to move has no legal move and is in check.
-bool isCheckmate() {
-  generateMoves();
-  for (int i = plyMoveStart[searchPly]; i < plyMoveStart[searchPly + 1]; ++i) {
-    if (playMove(moveStack[i].move) == 0) continue;
-    undoMove();
-    return false;
-  }
-  return isInCheck(sideToMove) != 0;
-}
+bool isCheckmate() { return !hasLegalMove() && isInCheck(sideToMove) != 0; }
 
 // Whether the line of the last think, played out, ends in the mate its score
 // claims; the board is put back.
@@ -520,7 +513,7 @@ TEST_P(AbortTest, StopsAtAPollAndRestoresThePosition) {
   const AbortCase& c = GetParam();
   loadPosition(START_FEN);
   playLine("e2e4 e7e5");
-  const PositionSnapshot before = PositionSnapshot::take();
+  const PositionSnapshot before = takeSnapshot();
   timeLimit = c.timeLimit;
   stopRequested = c.stop;
   nodeLimit = c.nodeLimit;
@@ -530,7 +523,7 @@ TEST_P(AbortTest, StopsAtAPollAndRestoresThePosition) {
   EXPECT_EQ(searchAborted, 1);
   EXPECT_EQ(searchPly, 0);
   EXPECT_EQ(undoCount, 2);
-  EXPECT_TRUE(PositionSnapshot::take() == before);
+  EXPECT_TRUE(takeSnapshot() == before);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,8 +1,4 @@
-// The state of a freshly started program: every table and field a caller may
-// read, as the program has them before its first command. The unit tests
-// start each case from it, and the fuzz targets each input, so that a
-// finding replays alone exactly as the fuzzer ran it.
-#pragma once
+#include "search/engine_state.h"
 
 #include <cstdint>
 #include <cstring>
@@ -15,9 +11,7 @@
 #include "search/limits.h"
 #include "search/ordering.h"
 
-// The clock's deadline lies far ahead, so that a search called directly,
-// without a think around it, is not cut short by an old deadline.
-inline void resetEngineState() {
+void resetEngineState() {
   std::memset(moveStack, 0, sizeof moveStack);
   std::memset(plyMoveStart, 0, sizeof plyMoveStart);
   std::memset(undoStack, 0, sizeof undoStack);
