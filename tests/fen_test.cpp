@@ -76,6 +76,10 @@ TEST_F(Fen, RefusesBrokenTextAndLeavesThePosition) {
       {"4k3/8/8/3pP3/8/8/8/4K3 w - d3 0 1", "en passant"},
       {"4k3/8/8/3pP3/8/8/8/4K3 b - d6 0 1", "en passant"},
       {"4k3/3p4/8/3pP3/8/8/8/4K3 w - d6 0 1", "en passant"},
+      // A square the right pawn has passed, empty before and behind, but on
+      // another rank than a double step crosses.
+      {"4k3/8/8/8/4p3/8/8/4K3 w - e5 0 1", "en passant"},
+      {"4k3/8/8/4P3/8/8/8/4K3 b - e4 0 1", "en passant"},
       {"4k3/8/8/8/8/8/8/4K3 w - - -1 1", "halfmove"},
       {"4k3/8/8/8/8/8/8/4K3 w - - x 1", "halfmove"},
       {"4k3/8/8/8/8/8/8/4K3 w - - 99999 1", "halfmove"},
