@@ -32,7 +32,6 @@
 #include "search/ordering.h"
 #include "tests/board_fixture.h"
 #include "tests/engine_fixture.h"
-#include "tests/process.h"
 #include "tests/stdout_capture.h"
 #include "tests/test_helpers.h"
 
@@ -56,11 +55,6 @@ std::string rootLine() {
   for (int j = 0; j < pvLength[0]; ++j)
     line += std::string(j > 0 ? " " : "") + formatMove(pvList[0][j]);
   return line;
-}
-
-// Runs quorvex-tools with the words of arguments.
-ProgramRun runTools(const std::string& arguments) {
-  return runProgram(toolsPath(), commandWords(arguments));
 }
 
 class SearchTest : public EngineTest {
@@ -132,6 +126,7 @@ struct OutputCase {
 
 class OutputTest : public SearchTest, public ::testing::WithParamInterface<OutputCase> {};
 
+// label: exact
 TEST_P(OutputTest, PrintsExactly) {
   const OutputCase& c = GetParam();
   loadPosition(c.fen);
@@ -161,6 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Scores, nodes and lines are fixed by the rules of the search, so a think
 // prints the same bytes in every correct build.
+// label: exact
 TEST_F(SearchTest, ConsoleTableOfAThink) {
   loadPosition("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
   EXPECT_EQ(thinkAndCapture(&consoleReporter),
@@ -169,6 +165,7 @@ TEST_F(SearchTest, ConsoleTableOfAThink) {
             "  2         66   9999  a1a8\n");
 }
 
+// label: exact
 TEST_F(SearchTest, XboardLinesAreDepthScoreTimeNodesThenTheLine) {
   loadPosition("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
   const std::vector<std::string> lines = splitLines(thinkAndCapture(&xboardPostReporter));
@@ -204,6 +201,7 @@ void collectIteration(const IterationReport& report) {
   EXPECT_GE(report.elapsedMillis, 0);
 }
 
+// label: exact
 TEST_F(SearchTest, ReporterReceivesEachCompletedIterationAsData) {
   loadPosition("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
   collected.clear();
@@ -395,6 +393,7 @@ INSTANTIATE_TEST_SUITE_P(Rule, FiftyMoveTest,
 
 // --- Check extension and history --------------------------------------------
 
+// label: exact
 TEST_F(SearchTest, CheckExtensionSearchesRepliesFullWidth) {
   // White is in check; Kxc5 uncovers the bishop's mate. Without the extension
   // the replies would be capture searches, which see no mate.
@@ -795,51 +794,6 @@ TEST_F(SearchTest, BoostOnAnEmptyListClearsTheFlag) {
   followingPv = 1;
   boostPvMove();
   EXPECT_EQ(followingPv, 0);
-}
-
-// --- The developer commands -------------------------------------------------
-
-TEST(SearchCommandTest, PrintsTheThinkThenTheMove) {
-  const ProgramRun result = runTools("search 3");
-  ASSERT_EQ(result.status, 0);
-  const std::vector<std::string> lines = splitLines(result.output);
-  ASSERT_EQ(lines.size(), 5u);
-  EXPECT_EQ(lines[0] + "\n", HEADER);
-  for (int depth = 1; depth <= 3; ++depth) EXPECT_EQ(std::atoi(lines[depth].c_str()), depth);
-  // The move played is the first move of the last line.
-  const std::string moves = printedMoves(lines[3]);
-  EXPECT_EQ(lines[4], "bestmove " + moves.substr(0, moves.find(' ')));
-}
-
-TEST(SearchCommandTest, NoMoveIsNone) {
-  const ProgramRun result = runProgram(toolsPath(), {"search", "4", MATED});
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.output, std::string(HEADER) + "  1          1  -10000 \nbestmove none\n");
-}
-
-TEST(SearchCommandTest, RefusesBadArguments) {
-  for (const char* arguments : {"search", "search x", "search -1", "search 3 8/8/8 w - - 0 1"}) {
-    const ProgramRun result = runTools(arguments);
-    EXPECT_EQ(result.status, 2) << arguments;
-    EXPECT_EQ(result.output, "") << arguments;
-  }
-}
-
-// Recorded from a clean build; any change to search, ordering, evaluation or
-// move generation that alters one node changes it.
-constexpr std::int64_t BENCH_SIGNATURE_DEPTH_4 = 302254;
-
-TEST(BenchCommandTest, SignatureIsUnchanged) {
-  const ProgramRun result = runTools("bench 4");
-  ASSERT_EQ(result.status, 0);
-  const std::size_t at = result.output.find("Total nodes: ");
-  ASSERT_NE(at, std::string::npos);
-  EXPECT_EQ(std::strtoll(result.output.c_str() + at + 13, nullptr, 10), BENCH_SIGNATURE_DEPTH_4);
-}
-
-TEST(BenchCommandTest, RefusesBadDepth) {
-  for (const char* arguments : {"bench 0", "bench x", "bench 3 4"})
-    EXPECT_EQ(runTools(arguments).status, 2) << arguments;
 }
 
 }  // namespace

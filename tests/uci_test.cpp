@@ -339,6 +339,7 @@ class UciCutShort : public Uci, public testing::WithParamInterface<CutShort> {};
 // The last thinking line shows the move played, also when the think ends in
 // the middle of an iteration that has found a better one. A node budget ends
 // the think at the same node on every run.
+// label: exact
 TEST_P(UciCutShort, LastThinkingLineShowsTheMovePlayed) {
   const std::vector<std::string> lines = think(GetParam().position, GetParam().go);
   ASSERT_GE(lines.size(), 2u);
