@@ -87,7 +87,7 @@ test-windows:
 	fi
 
 fuzz:
-	@if [ -x tools/fuzz.sh ]; then tools/fuzz.sh; else echo "fuzz: no fuzz targets yet"; fi
+	@JOBS=$(JOBS) tools/fuzz.sh
 
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"

@@ -108,11 +108,14 @@ done < <(grep -v '^#' "$source_dir/tests/data/perftsuite.epd" | grep .)
 echo "windows: perft: $positions positions of the suite"
 
 # ---- the bench signature, and the speed beside the native build's ----
-signature=8875527
+# The Linux build's own count is the signature: a change of the search
+# changes both builds alike.
+"$linux/quorvex-tools" bench >"$work/bench-linux"
+signature=$(sed -n 's/^Total nodes: //p' "$work/bench-linux")
 runRetried quorvex-tools.exe bench >"$work/bench-windows"
 nodes=$(sed -n 's/^Total nodes: //p' "$work/bench-windows")
-[ "$nodes" = "$signature" ] || fail "bench under Wine counts $nodes nodes, not $signature"
-"$linux/quorvex-tools" bench >"$work/bench-linux"
+[ -n "$signature" ] || fail "the Linux build's bench gives no total"
+[ "$nodes" = "$signature" ] || fail "bench under Wine counts $nodes nodes, the Linux build $signature"
 echo "windows: bench $nodes nodes; nodes per second: Wine $(sed -n 's/^Nodes per second: //p' "$work/bench-windows")," \
   "Linux $(sed -n 's/^Nodes per second: //p' "$work/bench-linux")"
 
