@@ -517,6 +517,9 @@ int runInProcess(const char* prefix, const std::string& bytes) {
 
 // The engine playing both sides, one "go" per move, until the record is full:
 // every move it chose must replay as a legal move from the start position.
+// That the game lasts so long is a property of the search's own moves: a
+// change of the evaluation can end it in a draw first.
+// label: exact
 TEST_F(SelfPlay, EngineMovesStayLegalUpToTheFullRecord) {
   EXPECT_EQ(runInProcess("", "sd 1\n" + repeated("go\n", 420)), 0);
   EXPECT_EQ(undoCount, UNDO_STACK_SIZE - 1) << "the game ended before the record was full";
