@@ -86,6 +86,7 @@ test-windows:
 	  bash tests/windows/wine_test.sh $(WINDOWS_BUILD) $(BUILD); \
 	fi
 
+# The libFuzzer targets (clang), each for a short run over its corpus.
 fuzz:
 	@JOBS=$(JOBS) tools/fuzz.sh
 

@@ -318,8 +318,6 @@ int takeNumber(const Words& words, std::size_t& at, int* value, GoComplaints& co
   return 0;
 }
 
-// The arguments of "go"; one that is not understood is said and skipped, and
-// the think runs on the rest, for the interface waits for its bestmove.
 // Sets the limit that a numeric keyword of "go" names: a value below zero
 // reads 0, a depth is held to 1 ... FULL_DEPTH.
 void setNumericLimit(GoRequest& request, std::string_view word, int value) {
@@ -354,6 +352,8 @@ bool skipUnsupported(const Words& words, std::size_t& at, GoComplaints& complain
   return true;
 }
 
+// The arguments of "go"; one that is not understood is said and skipped, and
+// the think runs on the rest, for the interface waits for its bestmove.
 GoRequest readGoRequest(const Words& words) {
   GoRequest request;
   GoComplaints complaints;
