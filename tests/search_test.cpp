@@ -296,9 +296,9 @@ TEST_F(SearchTest, LeadBelowTheMateRangeThinksAsUnbounded) {
     SCOPED_TRACE(c.fen);
     loadPosition(c.fen);
     collected.clear();
-    const SearchReporter reporter = {nullptr, collectIteration, nullptr};
-    setSearchDepth(c.depth);
-    findBestMove(&reporter);
+    const SearchReporter reporter = {nullptr, collectIteration, nullptr, nullptr};
+    testLimits = depthLimits(c.depth);
+    findBestMove(testLimits, &reporter);
     ASSERT_EQ(collected.size(), static_cast<std::size_t>(c.depth));
     EXPECT_EQ(collected.back().nodes, c.nodes);
     EXPECT_EQ(collected.back().score, c.score);
