@@ -22,9 +22,11 @@ void resetEngineState() {
   nodeCount = 0;
   followingPv = 0;
   searchAborted = 0;
-  setSearchDepth(DEFAULT_DEPTH);
-  nodeLimit = INT64_MAX;
+  thinkLimits = SearchLimits{};
+  thinkNodeCeiling = INT64_MAX;
   stopRequested = 0;
+  ponderReleased = 0;
+  progressHook = nullptr;
   // A UCI run may have left a playing level set, which every think after it
   // would play at.
   setPlayingLevel(0, 0);

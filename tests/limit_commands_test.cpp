@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "frontend/engine_turn.h"
 #include "search/limits.h"
 #include "tests/engine_fixture.h"
 #include "tests/fuzz/capture.h"
@@ -47,8 +48,8 @@ TEST_F(LimitCommands, LeaveTheLimitsTheyName) {
                                    input.size());
         },
         out, nullptr);
-    EXPECT_EQ(timeLimit, c.timeLimit) << c.input;
-    EXPECT_EQ(depthLimit, c.depthLimit) << c.input;
+    EXPECT_EQ(playLimits.timeMs, c.timeLimit) << c.input;
+    EXPECT_EQ(playLimits.depth, c.depthLimit) << c.input;
   }
 }
 
