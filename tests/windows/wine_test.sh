@@ -128,7 +128,7 @@ run quorvex-tools.exe openings <"$work/lines-crlf" >"$work/openings-windows"
   fail "openings reads lines with CR LF ends otherwise than the Linux build reads them"
 
 # ---- the process tests of quorvex-tests ----
-filter='E2eFolder.*:E2eDialogue.*:E2e/Transcript.*:Uci.*:*/Uci*.*:Recorded/GuiReplay.*'
+filter='E2eFolder.*:E2eDialogue.*:E2eThinking.*:E2e/Transcript.*:Uci.*:*/Uci*.*:Recorded/GuiReplay.*'
 filter="$filter:Robustness/*:Fuzz/CorpusProgramReplay.*:SearchCommandTest.*:BenchCommandTest.*:EvalToolTest.*"
 if QUORVEX_TEST_RUNNER=$(command -v wine) QUORVEX_TEST_CRLF=1 \
   QUORVEX_TEST_BIN="$stage/quorvex.exe" QUORVEX_TEST_UCI_BIN="$stage/quorvex-uci.exe" \
