@@ -151,7 +151,8 @@ class UciEngine(Process):
         self.send("isready")
         self.wait_for(starts_with_word("readyok"), START_TIMEOUT_S)
 
-    def new_game(self):
+    def new_game(self, base_ms, inc_ms):
+        del base_ms, inc_ms  # told with every "go"
         self.send("ucinewgame")
         self.ready()
 
@@ -190,13 +191,16 @@ class XboardEngine(Process):
         self.send("xboard")
         self.send("post")
 
-    def new_game(self):
+    def new_game(self, base_ms, inc_ms):
         self.send("new")
         self.send("force")
+        # The control, for an engine that plans by it (the quorvex program
+        # does not know "level" and says so, which spoils nothing).
+        self.send(f"level 0 {level_minutes(base_ms)} {inc_ms / 1000:g}")
         self.sent = 0
 
     def think(self, moves, clocks, inc_ms, side, timeout):
-        del inc_ms  # protocol 1 tells no increment
+        del inc_ms  # in "level" already
         fresh = moves[self.sent :]
         for move in fresh:
             self.send(move)
@@ -212,7 +216,7 @@ class XboardEngine(Process):
         for line in lines:
             refused = line.startswith("Error") or line.startswith("Illegal move")
             if refused and any(line.rstrip().endswith(" " + move) for move in fresh):
-                fault = f"refuses the move in: {line}"
+                fault = f"refuses the move it was sent ({line})"
             found = xboard_thinking(line)
             if found is not None:
                 depth, score = found
@@ -222,6 +226,12 @@ class XboardEngine(Process):
 
     def close(self):
         super().close("quit")
+
+
+def level_minutes(base_ms):
+    """The base time of xboard's "level": minutes, or minutes:seconds."""
+    seconds = max(1, base_ms // 1000)
+    return f"{seconds // 60}" if seconds % 60 == 0 else f"{seconds // 60}:{seconds % 60:02d}"
 
 
 def uci_score(words):
@@ -331,7 +341,7 @@ def play_game(setup, index, opening, first_white, log_dir):
         engines[0] = start_engine(setup.engine1, setup.protocol1, opts[0], stderr_file)
         engines[1] = start_engine(setup.engine2, setup.protocol2, opts[1], stderr_file)
         for e in engines:
-            e.new_game()
+            e.new_game(setup.base_ms, setup.inc_ms)
         state = rules.ask({"start": opening["moves"]})
     except Exception as fault:  # a program that does not start loses nothing: the game is void
         close_all(engines + [rules])
@@ -440,8 +450,9 @@ def play_game(setup, index, opening, first_white, log_dir):
 # ---- statistics ----
 
 
-def summary(results, label):
-    """The result line: the counts, then the pair statistics of tools/match/stats.py."""
+def summary(results, label, sprt=None):
+    """The result line: the counts, then the pair statistics of
+    tools/match/stats.py, and with sprt (elo0, elo1, alpha, beta) its test."""
     played = [r for r in results if not r["void"]]
     w = sum(1 for r in played if r["points"] == 1.0)
     d = sum(1 for r in played if r["points"] == 0.5)
@@ -450,12 +461,19 @@ def summary(results, label):
     adjudicated = sum(1 for r in played if r["reason"].startswith("Adjudicated"))
     void = sum(1 for r in results if r["void"])
     mean = sum(r["points"] for r in played) / len(played) if played else 0.0
-    pairs = stats.pairs_of_games((r["index"] + 1, r["points"]) for r in played)
+    result = pair_result(played)
+    test = stats.sprt(result, *sprt) if sprt else None
     return (
         f"games {len(played)} {label} +{w} ={d} -{l} "
         f"timeforfeit {kinds['timeforfeit']} illegal {kinds['illegal']} crash {kinds['crash']} "
         f"adjudicated {adjudicated} void {void} score {mean:.4f} "
-        + stats.summary_line(stats.pair_statistics(pairs))
+        + stats.summary_line(result, test)
+    )
+
+
+def pair_result(played):
+    return stats.pair_statistics(
+        stats.pairs_of_games((r["index"] + 1, r["points"]) for r in played if not r["void"])
     )
 
 
@@ -570,6 +588,14 @@ def arguments(argv=None):
     p.add_argument("--pgn", help="file the games are appended to")
     p.add_argument("--logs", help="folder for the engines' standard error")
     p.add_argument("--no-adjudicate", dest="adjudicate", action="store_false")
+    p.add_argument(
+        "--sprt",
+        metavar="ELO0,ELO1",
+        help="a sequential test of ELO1 against ELO0 on the finished pairs, which ends the match"
+        " once it decides",
+    )
+    p.add_argument("--alpha", default="0.05", help="the test's error rates (0.05)")
+    p.add_argument("--beta", default="0.05")
     p.add_argument("--tools", default=os.path.join(ROOT, "build", "quorvex-tools"))
     p.add_argument("--event", default="Quorvex referee match")
     p.add_argument("--quiet", action="store_true", help="no line per game")
@@ -592,6 +618,11 @@ def arguments(argv=None):
         if protocol == "xboard" and given:
             p.error(f"engine {number} speaks xboard, which has no options or Seed")
     setup.base_ms, setup.inc_ms = parse_tc(setup.tc)
+    try:
+        rates = (stats.parse_rate(setup.alpha), stats.parse_rate(setup.beta))
+        setup.test = (*stats.parse_sprt(setup.sprt), *rates) if setup.sprt else None
+    except ValueError as refusal:
+        p.error(str(refusal))
     setup.labels = [setup.label1, setup.label2]
     return setup
 
@@ -604,7 +635,8 @@ def main():
             with open(path) as f:
                 parts.append(f.readlines())
         results, label = results_of_lines(parts)
-        print(summary(results, label if setup.label1 == "first" and label else setup.label1))
+        label = label if setup.label1 == "first" and label else setup.label1
+        print(summary(results, label, setup.test))
         return
     if setup.logs:
         os.makedirs(setup.logs, exist_ok=True)
@@ -627,8 +659,15 @@ def main():
     with concurrent.futures.ThreadPoolExecutor(max_workers=setup.jobs) as pool:
         futures = [pool.submit(play_game, setup, g, o, w, setup.logs) for g, o, w in jobs]
         for future in concurrent.futures.as_completed(futures):
+            if future.cancelled():
+                continue
             r = future.result()
             results.append(r)
+            # A decided test ends the match: the games not yet begun are
+            # dropped, those under way are played out and counted.
+            if setup.test and stats.sprt(pair_result(results), *setup.test).verdict != "continue":
+                for waiting in futures:
+                    waiting.cancel()
             if r["void"]:
                 print(f"game {r['index'] + 1} void: {r['why']}", flush=True)
                 continue
@@ -640,7 +679,7 @@ def main():
     if pgn_file:
         pgn_file.close()
     results.sort(key=lambda r: r["index"])
-    print(summary(results, setup.label1), flush=True)
+    print(summary(results, setup.label1, setup.test), flush=True)
 
 
 if __name__ == "__main__":

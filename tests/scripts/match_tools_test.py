@@ -322,6 +322,22 @@ class RefereeReading(unittest.TestCase):
                          "void 0 score 0.5000 " + stats.summary_line(
                              stats.pair_statistics([(1.0, 0.0), (0.5, 1.0)])))
 
+    def test_the_sprt_on_the_result_line(self):
+        # Twelve pairs won 2-0: H1 of 10 against 0 is accepted; with only the
+        # first nine, which is fewer than the test waits for, not yet.
+        won = [{"index": g, "void": False, "points": 1.0, "reason": "White mates", "kind": None}
+               for g in range(24)]
+        test = referee.arguments(["--engine1", "build/quorvex-uci", "--sprt", "0,10"]).test
+        self.assertEqual(test, (0.0, 10.0, 0.05, 0.05))
+        self.assertTrue(referee.summary(won, "q", test).endswith(" sprt H1"))
+        self.assertTrue(referee.summary(won[:18], "q", test).endswith(" sprt continue"))
+        self.assertNotIn("sprt", referee.summary(won, "q"))
+
+    def test_xboard_level_minutes(self):
+        for base_ms, text in [(60000, "1"), (300000, "5"), (90000, "1:30"), (10000, "0:10"),
+                              (500, "0:01")]:
+            self.assertEqual(referee.level_minutes(base_ms), text, base_ms)
+
     def test_refused_command_lines(self):
         cases = [
             ["--tc", "0+1"],
@@ -332,6 +348,10 @@ class RefereeReading(unittest.TestCase):
             # The default first engine speaks xboard, which has no options.
             ["--option1", "Hash=16"],
             ["--engine2", "build/quorvex", "--seed2", "5"],
+            ["--sprt", "5"],
+            ["--sprt", "10,0"],
+            ["--sprt", "0,10", "--alpha", "1.5"],
+            ["--beta", "0"],
         ]
         for argv in cases:
             with contextlib.redirect_stderr(io.StringIO()), self.assertRaises(SystemExit):

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The referee (tools/referee.py) over both of its protocols: the quorvex
-# program over xboard against quorvex-uci over UCI, 2 games at 10 s + 0.1 s,
+# program over xboard against quorvex-uci over UCI, and quorvex-uci against
+# Fairy-Max over xboard (where it is installed), 2 games each at 10 s + 0.1 s,
 # whose games must end without a fault and be written as PGN that reads back
 # (tools/pgn_to_json.mjs) to the results the referee printed.
 #
@@ -26,13 +27,17 @@ trap 'rm -rf "$work"' EXIT
 
 # An engine that plays like the one it wraps until its third move ("bestmove
 # X" over UCI, "move X" over xboard), which it replaces by an illegal move
-# ("illegal") or by dying ("crash").
+# ("illegal") or by dying ("crash"), or before which it refuses the move it
+# was last sent ("refuse", over xboard: its board is no longer the game's).
 cat >"$work/spoiler.py" <<'EOF'
-import subprocess, sys, threading
+import re, subprocess, sys, threading
 fault, engine = sys.argv[1], sys.argv[2]
 child = subprocess.Popen([engine], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, bufsize=1)
+sent = []
 def forward():
     for line in sys.stdin:
+        if re.fullmatch(r"[a-h][1-8][a-h][1-8][nbrq]?", line.strip()):
+            sent.append(line.strip())
         child.stdin.write(line)
         child.stdin.flush()
     child.stdin.close()
@@ -46,7 +51,10 @@ for line in child.stdout:
             if fault == "crash":
                 child.kill()
                 sys.exit(1)
-            line = word + " a1a1\n"
+            if fault == "refuse":
+                sys.stdout.write("Illegal move: %s\n" % sent[-1])
+            else:
+                line = word + " a1a1\n"
     sys.stdout.write(line)
     sys.stdout.flush()
 EOF
@@ -56,41 +64,64 @@ referee_run() {
   python3 "$referee" --tools "$QUORVEX_TOOLS_BIN" --tc 10+0.1 --quiet "$@" 2>&1 | tail -n 1
 }
 
-# protocol | the engine behind the filter | its opponent
-while IFS='|' read -r protocol engine opponent; do
+# protocol | the engine behind the filter | its opponent | fault | the count
+# of the result line that must be 1
+while IFS='|' read -r protocol engine opponent fault count; do
   [ -n "$protocol" ] || continue
-  for fault in illegal crash; do
-    line=$(referee_run --engine1 "python3 $work/spoiler.py $fault ${!engine}" --protocol1 "$protocol" \
-      --engine2 "${!opponent}" --games 1 --no-adjudicate)
-    case "$line" in
-      *"$fault 1 "*) echo "spoilt by $fault over $protocol: caught" ;;
-      *) echo "FAIL: over $protocol the referee did not see the $fault: $line"; status=1 ;;
-    esac
-  done
+  line=$(referee_run --engine1 "python3 $work/spoiler.py $fault ${!engine}" --protocol1 "$protocol" \
+    --engine2 "${!opponent}" --games 1 --no-adjudicate)
+  case "$line" in
+    *" $count 1 "*) echo "spoilt by $fault over $protocol: caught" ;;
+    *) echo "FAIL: over $protocol the referee did not see the $fault: $line"; status=1 ;;
+  esac
 done <<'EOF'
-uci|QUORVEX_UCI_BIN|QUORVEX_UCI_BIN
-xboard|QUORVEX_BIN|QUORVEX_UCI_BIN
+uci|QUORVEX_UCI_BIN|QUORVEX_UCI_BIN|illegal|illegal
+uci|QUORVEX_UCI_BIN|QUORVEX_UCI_BIN|crash|crash
+xboard|QUORVEX_BIN|QUORVEX_UCI_BIN|illegal|illegal
+xboard|QUORVEX_BIN|QUORVEX_UCI_BIN|crash|crash
+xboard|QUORVEX_BIN|QUORVEX_UCI_BIN|refuse|illegal
 EOF
 
-python3 "$referee" --tools "$QUORVEX_TOOLS_BIN" --tc 10+0.1 --engine1 "$QUORVEX_BIN" \
-  --label1 quorvex --engine2 "$QUORVEX_UCI_BIN" --label2 quorvex-uci --games 2 \
-  --pgn "$work/games.pgn" >"$work/out" 2>&1
-line=$(tail -n 1 "$work/out")
-echo "quorvex (xboard) against quorvex-uci (UCI): $line"
-case "$line" in
-  "games 2 quorvex "*" timeforfeit 0 illegal 0 crash 0 "*" void 0 "*) ;;
-  *) echo "FAIL: a game ended by a fault:"; cat "$work/out"; status=1 ;;
-esac
-# The record: two games, read back to the referee's results, each from the
-# opening's first move.
-printed=$(sed -n 's/^game \([0-9]*\) .* \(1-0\|0-1\|1\/2-1\/2\) .*/\1 \2/p' "$work/out" | sort | paste -sd ' ')
-recorded=$(node "$source_dir/tools/pgn_to_json.mjs" "$work/games.pgn" |
-  python3 -c 'import json, sys
+# A match, by its name: two games from one opening, the first engine's label
+# "first"; each must end without a fault and be written as PGN that reads
+# back to the results printed, each game from the opening's first move.
+match() {
+  local name=$1
+  shift
+  python3 "$referee" --tools "$QUORVEX_TOOLS_BIN" --tc 10+0.1 --games 2 --pgn "$work/$name.pgn" \
+    "$@" >"$work/$name.out" 2>&1
+}
+judge() {
+  local name=$1 line printed recorded
+  line=$(tail -n 1 "$work/$name.out")
+  echo "$name: $line"
+  case "$line" in
+    "games 2 first "*" timeforfeit 0 illegal 0 crash 0 "*" void 0 "*) ;;
+    *) echo "FAIL: $name: a game ended by a fault:"; cat "$work/$name.out"; status=1; return ;;
+  esac
+  printed=$(sed -n 's/^game \([0-9]*\) .* \(1-0\|0-1\|1\/2-1\/2\) .*/\1 \2/p' "$work/$name.out" |
+    sort | paste -sd ' ')
+  recorded=$(node "$source_dir/tools/pgn_to_json.mjs" "$work/$name.pgn" |
+    python3 -c 'import json, sys
 games = [json.loads(line) for line in sys.stdin]
 print(" ".join(sorted("%s %s" % (g["tags"]["Round"], g["result"]) for g in games)))
 print(all(len(g["moves"]) > 8 for g in games))')
-if [ "$recorded" != "$printed"$'\n'True ]; then
-  echo "FAIL: the PGN reads back as '$recorded', the referee printed '$printed'"
-  status=1
+  if [ "$recorded" != "$printed"$'\n'True ]; then
+    echo "FAIL: $name: the PGN reads back as '$recorded', the referee printed '$printed'"
+    status=1
+  fi
+}
+matches="quorvex-xboard-against-quorvex-uci"
+match quorvex-xboard-against-quorvex-uci --engine1 "$QUORVEX_BIN" --engine2 "$QUORVEX_UCI_BIN" &
+# Over xboard to another program than Quorvex's, where Debian's Fairy-Max is
+# installed.
+if [ -x /usr/games/fairymax ]; then
+  matches="$matches quorvex-uci-against-fairymax-xboard"
+  match quorvex-uci-against-fairymax-xboard --engine1 "$QUORVEX_UCI_BIN" \
+    --engine2 /usr/games/fairymax --protocol2 xboard &
+else
+  echo "quorvex-uci against Fairy-Max over xboard: skipped, fairymax is not installed"
 fi
+wait
+for name in $matches; do judge "$name"; done
 exit $status
