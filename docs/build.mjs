@@ -27,19 +27,37 @@ export function slug(text) {
 const escapeHtml = (text) =>
   text.replaceAll("&", "&amp;").replaceAll("<", "&lt;").replaceAll(">", "&gt;");
 
-// The pages, by their Markdown source relative to the tree's top.
+// The pages, by their Markdown source relative to the tree's top, in the
+// order of the contents: the front door, the manual in reading order (any
+// page not named here after those, by name), then the contributor's pages.
+const READING_ORDER = [
+  "install",
+  "console",
+  "gui",
+  "web",
+  "levels",
+  "tools",
+  "strength",
+  "performance",
+];
 function sources(root) {
-  const top = ["README.md", "HACKING.md", "CHANGELOG.md"].filter((name) =>
-    fs.existsSync(path.join(root, name)),
-  );
-  const docs = fs.existsSync(path.join(root, "docs"))
+  const at = (name) => fs.existsSync(path.join(root, name));
+  const docs = at("docs")
     ? fs
         .readdirSync(path.join(root, "docs"))
         .filter((name) => name.endsWith(".md"))
-        .sort()
-        .map((name) => `docs/${name}`)
+        .map((name) => name.slice(0, -3))
     : [];
-  return [...top, ...docs];
+  const rank = (name) => {
+    const place = READING_ORDER.indexOf(name);
+    return place < 0 ? READING_ORDER.length : place;
+  };
+  docs.sort((a, b) => rank(a) - rank(b) || a.localeCompare(b));
+  return [
+    ...(at("README.md") ? ["README.md"] : []),
+    ...docs.map((name) => `docs/${name}.md`),
+    ...["HACKING.md", "CHANGELOG.md"].filter(at),
+  ];
 }
 
 const pageOf = (source) =>
@@ -69,12 +87,10 @@ export function build(root, out) {
     else if (!file.endsWith(".md")) copies.add(inTree);
     return fragment === undefined ? result : `${result}#${fragment}`;
   };
-  const contents = pages
-    .map((source) => {
-      const text = fs.readFileSync(path.join(root, source), "utf8");
-      return { source, title: titleOf(text, source), text };
-    })
-    .filter(Boolean);
+  const contents = pages.map((source) => {
+    const text = fs.readFileSync(path.join(root, source), "utf8");
+    return { source, title: titleOf(text, source), text };
+  });
   for (const page of contents) {
     const env = {};
     const tokens = markdown.parse(page.text, env);
