@@ -11,8 +11,21 @@
 import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import MarkdownIt from "markdown-it";
-import anchor from "markdown-it-anchor";
+
+// Loaded when the pages are built, so that a tree without them says so.
+async function renderers() {
+  try {
+    const [{ default: MarkdownIt }, { default: anchor }] = await Promise.all([
+      import("markdown-it"),
+      import("markdown-it-anchor"),
+    ]);
+    return { MarkdownIt, anchor };
+  } catch {
+    process.stderr.write("docs: markdown-it is not installed (npm ci at the top of the tree)\n");
+    process.exit(2);
+  }
+  return null;
+}
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 
@@ -68,7 +81,7 @@ function titleOf(text, source) {
   return heading ? heading[1].trim() : source;
 }
 
-export function build(root, out) {
+export function build(root, out, { MarkdownIt, anchor }) {
   const pages = sources(root);
   const copies = new Set();
   const markdown = new MarkdownIt({ html: false, linkify: false, typographer: false }).use(anchor, {
@@ -137,6 +150,6 @@ if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.me
   }
   const out = path.resolve(args[0] ?? "build-docs");
   fs.rmSync(out, { recursive: true, force: true });
-  const count = build(root, out);
+  const count = build(root, out, await renderers());
   process.stdout.write(`docs: ${count} pages in ${out}\n`);
 }
