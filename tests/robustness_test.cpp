@@ -416,8 +416,11 @@ TEST_F(GameLength, XboardRefusesMovesOnceTheRecordIsFull) {
 
 // ---------------------------------------------------------------------------
 // The move stack. A board packed with queens in blocks of two gives lists of
-// about 90 moves and captures for many plies, so a deep line needs more than
-// the 1120 entries there are.
+// about 90 moves and captures for many plies. The stack holds the longest
+// list of every ply, so no search fills it from the bottom; begun this close
+// to its end, a deep line needs more room than is left.
+constexpr int ROOM_LEFT = 1120;
+constexpr int FIRST_ENTRY = MOVE_STACK_SIZE - ROOM_LEFT;
 
 // Far more queens than any game has, so that a few plies of lists fill the
 // stack. The FEN reader refuses such material, so the board is written
@@ -444,6 +447,7 @@ void loadQueensBoard() {
 TEST_F(MoveStackCapacity, StackedListsStopAtTheLastEntry) {
   loadQueensBoard();
   const PositionSnapshot before = PositionSnapshot::take();
+  plyMoveStart[0] = FIRST_ENTRY;
   for (int ply = 0; ply < MAX_PLY - 1; ++ply) {
     searchPly = ply;
     if (ply % 2 == 0) {
@@ -456,9 +460,10 @@ TEST_F(MoveStackCapacity, StackedListsStopAtTheLastEntry) {
   }
   EXPECT_EQ(plyMoveStart[MAX_PLY - 1], MOVE_STACK_SIZE) << "the lists never filled the stack";
   // The entries kept are whole moves of the side to move.
-  for (int i = 0; i < plyMoveStart[MAX_PLY - 1]; ++i)
+  for (int i = FIRST_ENTRY; i < plyMoveStart[MAX_PLY - 1]; ++i)
     ASSERT_EQ(squareColor[moveFrom(moveStack[i].move)], WHITE) << i;
   searchPly = 0;
+  plyMoveStart[0] = 0;
   generateMoves();
   EXPECT_TRUE(PositionSnapshot::take() == before);
 }
@@ -473,6 +478,9 @@ TEST_F(MoveStackCapacity, SearchThatOverflowsLeavesThePositionIntact) {
   std::fill(moveStack, moveStack + MOVE_STACK_SIZE, MoveEntry{0, 0});
   searchPly = 0;
   generateMoves();
+  // The search's lists begin near the end; the root list stays at the bottom
+  // as well, where the loops' first-legal-move fallback reads it.
+  plyMoveStart[0] = FIRST_ENTRY;
   setSearchDepth(FULL_DEPTH);
   nodeLimit = 60000;
   // The loops' own way to think: a think cut short still yields a move.
@@ -483,6 +491,7 @@ TEST_F(MoveStackCapacity, SearchThatOverflowsLeavesThePositionIntact) {
 
   EXPECT_EQ(searchAborted, 1);
   EXPECT_NE(moveStack[MOVE_STACK_SIZE - 1].move, 0u) << "the search never filled the stack";
+  plyMoveStart[0] = 0;
   EXPECT_TRUE(PositionSnapshot::take() == before);
   searchPly = 0;
   generateMoves();

@@ -275,6 +275,37 @@ TEST_F(SearchTest, HugeMaterialLeadIsNoMate) {
   }
 }
 
+// Nine queens a side: the capture search's long exchanges stack lists of
+// some 200 entries at many plies. A stack too small for them dropped the
+// moves that did not fit, so these thinks searched fewer nodes (399863 and
+// 1044497) and the first chose a8c6 at 3145, winning nothing of the kind.
+struct WideCase {
+  const char* fen;
+  int depth;
+  std::int64_t nodes;
+  int score;
+  const char* move;
+};
+
+TEST_F(SearchTest, WidePositionsSearchEveryMove) {
+  for (const WideCase& c :
+       {WideCase{"Qq2QQQQ/5q2/KQq3Q1/4q1Q1/kq4q1/4q3/q3Q3/q7 w - - 0 1", 2, 405645, 1049, "f8b4"},
+        WideCase{"Qq2QQQQ/5q2/KQq3Q1/4q1Q1/kq4q1/4q3/q3Q3/q7 w - - 0 1", 4, 2137035, 1048, "f8b4"},
+        WideCase{"1Q1q4/q4k1q/Q4q1q/8/K6Q/6q1/1QQQqQQ1/2Q2qq1 w - - 0 1", 3, 1053322, 1787,
+                 "b8a7"}}) {
+    SCOPED_TRACE(std::string(c.fen) + " depth " + std::to_string(c.depth));
+    loadPosition(c.fen);
+    collected.clear();
+    const SearchReporter reporter = {nullptr, collectIteration, nullptr};
+    setSearchDepth(c.depth);
+    findBestMove(&reporter);
+    ASSERT_EQ(collected.size(), static_cast<std::size_t>(c.depth));
+    EXPECT_EQ(collected.back().nodes, c.nodes);
+    EXPECT_EQ(collected.back().score, c.score);
+    EXPECT_EQ(std::string(formatMove(pvList[0][0])), c.move);
+  }
+}
+
 // The soft limit ends a think between iterations once it has passed, but never
 // before the first one; setMoveTime and setSearchDepth lift it again.
 struct SoftLimitCase {
