@@ -116,7 +116,13 @@ std::vector<ConsoleCase> consoleCases() {
        repeated(reply(REFUSED), 14)},
       {"MovesForTheSideNotToMove", "e7e5 g8f6 e2e4 e2e4 g1f3 undo",
        reply(REFUSED) + reply(REFUSED) + reply("") + reply(REFUSED) + reply(REFUSED) + reply("")},
-      {"DepthBelowOne", "sd -5 go sd 2", reply("") + reply(HEADER + NO_MOVE) + reply("")},
+      // A depth below 1 reads as 1: "go" once said "(no legal moves)" in
+      // a position full of them.
+      {"DepthBelowOne", "sd 0 go undo sd -5 go undo sd 2",
+       repeated(reply("") + reply(HEADER + "  1         21     48  d2d4\nQuorvex move: d2d4\n") +
+                    reply(""),
+                2) +
+           reply("")},
       {"NumbersBeyond32Bits", "st 99999999999 sd 99999999999999999999 st -99999999999 sd 2",
        repeated(reply(""), 4)},
       // A sign without a digit is taken; the word after it is a token again.
@@ -233,20 +239,30 @@ std::vector<XboardCase> xboardCases() {
        xboardError("\xc3\x28") + xboardError("\xff\xfe")},
       {"HighBytesWhereSquaresBelong", "e2\xe4\xe4\n\x80\x80\x80\x80\n",
        xboardError("e2\xe4\xe4") + xboardError("\x80\x80\x80\x80")},
-      // 100,000 characters come as 392 pieces of 255 and one of 40.
-      {"LineOfAHundredThousandCharacters", longLine + "\n",
-       repeated(xboardError(std::string(255, 'x')), 392) + xboardError(std::string(40, 'x'))},
+      // A line longer than 255 characters is one error, with its first
+      // word cut to 255, and nothing in it is obeyed: its pieces were once
+      // taken as lines of their own, and a move after the first was played.
+      {"LineOfAHundredThousandCharacters", longLine + "\n", xboardError(std::string(255, 'x'))},
       {"LongLineOfBlanks", std::string(100000, ' ') + "\n", ""},
-      // The piece boundary makes what follows a line of its own.
       {"CommandAfterTheFirstPiece",
-       std::string(255, 'x') + "e2e5\n" + std::string(255, 'y') + "force\n",
-       xboardError(std::string(255, 'x')) + xboardError("e2e5") +
-           xboardError(std::string(255, 'y'))},
+       std::string(255, 'x') + "e2e4\n" + std::string(255, 'y') + "force\n" + "new" +
+           std::string(300, ' ') + "go\n",
+       xboardError(std::string(255, 'x')) + xboardError(std::string(255, 'y')) +
+           xboardError("new")},
+      {"WordOnlyAfterTheFirstPiece", std::string(255, ' ') + "e2e4 go\n", xboardError("e2e4")},
+      // What fits, or has only blanks beyond the first 255 characters, is
+      // obeyed as ever.
+      {"LongLinesThatAreWhole",
+       "e2e4" + std::string(251, ' ') + "\n" + "go" + std::string(253, '\t') + "\r\n" + "force" +
+           std::string(1000, ' ') + "\nnew\nforce\n" + "sd 2" + std::string(1000, ' ') + "\n",
+       "move d7d5\n"},
       {"CommandsInTheWrongCase", "NEW\nQuit\nGO\nFORCE\nSd 1\nXboard\n",
        xboardError("NEW") + xboardError("Quit") + xboardError("GO") + xboardError("FORCE") +
            xboardError("Sd") + xboardError("Xboard")},
       {"MoveForTheSideNotToMove", "e7e5\ng8f6\n", xboardError("e7e5") + xboardError("g8f6")},
-      {"DepthBelowOne", "sd -5\ngo\nforce\nsd 2\n", ""},
+      // A depth below 1 reads as 1: "go" once gave no move and no error.
+      {"DepthBelowOne", "sd 0\ngo\nnew\nforce\nsd -5\ngo\nnew\nforce\nsd 2\n",
+       "move d2d4\nmove d2d4\n"},
       {"NumbersBeyond32Bits", "st 99999999999\ntime 999999999999\nsd 99999999999\nsd 2\n", ""},
       // The formats match the word at the very start of the line only.
       {"LimitsThatCannotBeRead", " sd 1\nsd\nsd x\nst\ntime -\n\tsd 1\n", ""},
