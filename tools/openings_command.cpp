@@ -155,7 +155,7 @@ int runOpeningsCommand(int argc, char** argv) {
     return 2;
   }
   if (argc == 0) return checkOpenings(stdin);
-  std::FILE* input = std::fopen(argv[0], "r");
+  std::FILE* input = std::fopen(argv[0], "rb");
   if (input == nullptr) {
     std::fprintf(stderr, "openings: cannot open '%s'\n", argv[0]);
     return 2;
