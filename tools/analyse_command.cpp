@@ -282,7 +282,7 @@ int setUpGame(const char* label) {
       return 0;
     }
     const char* number = std::strrchr(game.fen, ' ');
-    if (number != nullptr) parseNumber(number + 1, 1, 9999, &analysis.firstNumber);
+    if (number != nullptr) parseNumber(number + 1, 1, 999999999, &analysis.firstNumber);
   }
   generateRootMoves();
   analysis.firstSide = sideToMove;
@@ -488,7 +488,8 @@ int analyseGames(int depth) {
 
 int runAnalyseCommand(int argc, char** argv) {
   int depth = ANALYSE_DEPTH;
-  if (argc < 1 || argc > 2 || (argc == 2 && parseNumber(argv[1], 1, MAX_PLY - 1, &depth) == 0)) {
+  if (argc < 1 || argc > 2 ||
+      (argc == 2 && parseNumber(argv[1], 1, MAX_SEARCH_DEPTH, &depth) == 0)) {
     std::fprintf(stderr, "usage: quorvex-tools analyse FILE.pgn [DEPTH]\n");
     return 2;
   }
