@@ -68,11 +68,11 @@ AfterToken obeyToken(const char* token, int& engineSide) {
   } else if (std::strcmp(token, "off") == 0) {
     engineSide = EMPTY;
   } else if (std::strcmp(token, "st") == 0) {
-    if (readInteger(&number)) setMoveTime(saturatingProduct(number, 1000));
+    if (readInteger(&number)) playLimits = moveTimeLimits(saturatingProduct(number, 1000));
   } else if (std::strcmp(token, "sd") == 0) {
     // A depth below 1 would run no iteration and leave no move, which the
     // loop would announce as "no legal moves": it reads as 1.
-    if (readInteger(&number)) setSearchDepth(number < 1 ? 1 : number);
+    if (readInteger(&number)) playLimits = depthLimits(number < 1 ? 1 : number);
   } else if (std::strcmp(token, "undo") == 0) {
     if (undoCount == 0) return AfterToken::GO_ON;
     engineSide = EMPTY;
@@ -99,7 +99,7 @@ AfterToken obeyToken(const char* token, int& engineSide) {
 }  // namespace
 
 // An iteration cut short prints no line here.
-const SearchReporter consoleReporter = {printTableHeader, printTableLine, nullptr};
+const SearchReporter consoleReporter = {printTableHeader, printTableLine, nullptr, nullptr};
 
 int runConsole() {
   char token[INPUT_BUFFER_SIZE];
@@ -108,11 +108,11 @@ int runConsole() {
   printBanner();
   setupStartPosition();
   generateMoves();
-  setSearchDepth(DEFAULT_DEPTH);
+  playLimits = depthLimits(DEFAULT_DEPTH);
 
   for (;;) {
     if (engineSide == sideToMove) {
-      Move move = thinkOfMove(&consoleReporter);
+      Move move = thinkOfMove(playLimits, &consoleReporter);
       if (move == 0) {
         std::fputs("(no legal moves)\n", stdout);
         engineSide = EMPTY;
