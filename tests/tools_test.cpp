@@ -67,8 +67,11 @@ TEST(SearchCommandTest, NoMoveIsNone) {
   EXPECT_EQ(result.output, std::string(HEADER) + "  1          1  -10000 \nbestmove none\n");
 }
 
+// A depth is bounded as perft's is: "search 0" once thought for nothing and
+// printed "bestmove none" in the start position.
 TEST(SearchCommandTest, RefusesBadArguments) {
-  for (const char* arguments : {"search", "search x", "search -1", "search 3 8/8/8 w - - 0 1"}) {
+  for (const char* arguments : {"search", "search x", "search -1", "search 0", "search 32",
+                                "search 2147483647", "search 3 8/8/8 w - - 0 1"}) {
     const ProgramRun result = runTools(arguments);
     EXPECT_EQ(result.status, 2) << arguments;
     EXPECT_EQ(result.output, "") << arguments;
@@ -89,7 +92,7 @@ TEST(BenchCommandTest, SignatureIsUnchanged) {
 }
 
 TEST(BenchCommandTest, RefusesBadDepth) {
-  for (const char* arguments : {"bench 0", "bench x", "bench 3 4"})
+  for (const char* arguments : {"bench 0", "bench x", "bench 3 4", "bench 32", "bench 99"})
     EXPECT_EQ(runTools(arguments).status, 2) << arguments;
 }
 
