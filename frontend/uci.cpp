@@ -4,7 +4,7 @@
 // to the main thread, which alone touches the engine. A line's first word is
 // compared, whole and case-sensitively:
 //
-//   uci          "id name Quorvex", "id author the Quorvex developers", the
+//   uci          "id name Quorvex VERSION", "id author the Quorvex developers", the
 //                "option" lines, "uciok"
 //   isready      "readyok"; during a think the input thread answers at once
 //   ucinewgame   the start position
@@ -61,6 +61,7 @@
 #include "board/fen.h"
 #include "board/movegen.h"
 #include "board/position.h"
+#include "frontend/command_line.h"
 #include "frontend/engine_turn.h"
 #include "frontend/notation.h"
 #include "frontend/uci_info.h"
@@ -494,7 +495,8 @@ int runCommand(const std::string& line, int kind) {
   if (words.empty()) return 0;
   const std::string_view word = words[0];
   if (word == "uci") {
-    sendLine("id name Quorvex\nid author the Quorvex developers\n" + optionLines() + "uciok");
+    sendLine(std::string("id name Quorvex ") + quorvexVersion() +
+             "\nid author the Quorvex developers\n" + optionLines() + "uciok");
   } else if (word == "isready") {
     sendLine("readyok");
   } else if (word == "ucinewgame") {

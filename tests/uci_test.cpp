@@ -11,6 +11,7 @@
 
 #include "board/movegen.h"
 #include "board/position.h"
+#include "frontend/command_line.h"
 #include "frontend/notation.h"
 #include "search/level.h"
 #include "tests/engine_fixture.h"
@@ -76,9 +77,10 @@ class Uci : public EngineTest {
 TEST_F(Uci, HandshakeAndReadiness) {
   program.send("uci\n");
   EXPECT_EQ(joined(program.linesThrough("uciok")),
-            "id name Quorvex\nid author the Quorvex developers\n"
-            "option name UCI_LimitStrength type check default false\n"
-            "option name UCI_Elo type spin default " +
+            "id name Quorvex " + std::string(quorvexVersion()) +
+                "\nid author the Quorvex developers\n"
+                "option name UCI_LimitStrength type check default false\n"
+                "option name UCI_Elo type spin default " +
                 std::to_string(playingLevels[LEVEL_COUNT / 2].elo) + " min " +
                 std::to_string(lowestLevelElo()) + " max " + std::to_string(highestLevelElo()) +
                 "\n"
@@ -453,7 +455,7 @@ TEST_F(Uci, QuitAnswersTheLinesBeforeIt) {
 TEST_F(Uci, LinesEndingInCrLfReadLikePlainOnes) {
   program.send("uci\nisready\n");
   const std::string handshake = joined(program.linesThrough("readyok"));
-  ASSERT_EQ(handshake.rfind("id name Quorvex\n", 0), 0u) << handshake;
+  ASSERT_EQ(handshake.rfind("id name Quorvex ", 0), 0u) << handshake;
   program.send("uci\r\nisready\r\n");
   EXPECT_EQ(joined(program.linesThrough("readyok")), handshake);
   program.send("position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1\r\ngo depth 2\r\n");

@@ -21,6 +21,7 @@
 
 #include "board/movegen.h"
 #include "board/position.h"
+#include "frontend/command_line.h"
 #include "frontend/uci.h"
 #include "search/alphabeta.h"
 #include "search/clock.h"
@@ -146,8 +147,9 @@ inline void checkOutput(const std::string& out) {
     at = end + 1;
     if (!printable(line)) {
       fail("an output line holds a byte that is not printable");
-    } else if (line == "id name Quorvex" || line == "id author the Quorvex developers" ||
-               line == "uciok" || line == "readyok" || line.rfind("option name ", 0) == 0) {
+    } else if (line == std::string("id name Quorvex ") + quorvexVersion() ||
+               line == "id author the Quorvex developers" || line == "uciok" || line == "readyok" ||
+               line.rfind("option name ", 0) == 0) {
     } else if (line.rfind("info string ", 0) == 0) {
       if (line.rfind("info string no position to think on: ", 0) == 0) noPosition = 1;
     } else if (line.rfind("info depth ", 0) == 0) {
