@@ -11,12 +11,28 @@
 #   QUORVEX_SOURCE_DATE     that time's day, YYYY-MM-DD, in UTC
 #   QUORVEX_SOURCE_TIME     that time as "YYYY-MM-DD HH:MM:SS UTC"
 # Where they come from, first found first:
-# 1. version.txt at the top of the source: the release tarball's stamp (two
-#    lines, the version and the epoch), written by tools/release.sh;
+# 1. version.txt at the top of the source: the release tarball's stamp (the
+#    version, the epoch, the day), written by tools/release.sh;
 # 2. git, when the source folder is the top of a git work tree;
 # 3. cmake/source-commit.txt as "git archive" fills it in (export-subst):
 #    a development build of that commit;
 # 4. none: a development build of an unknown commit, dated 1 January 1970.
+# As a script (cmake -DSOURCE=folder [-DOUT=file] -P cmake/version.cmake) it
+# reads the project() line itself and writes the stamp, version.txt's three
+# lines (version, epoch, day), to OUT or prints it: tools/release.sh stamps
+# the source tarball so.
+if(CMAKE_SCRIPT_MODE_FILE)
+  set(PROJECT_SOURCE_DIR ${SOURCE})
+  file(STRINGS ${SOURCE}/CMakeLists.txt quorvexProjectLine REGEX "^project[(]Quorvex VERSION ")
+  if(NOT quorvexProjectLine MATCHES "VERSION (([0-9]+)[.]([0-9]+)[.]([0-9]+)) ")
+    message(FATAL_ERROR "${SOURCE}/CMakeLists.txt: no project(Quorvex VERSION X.Y.Z ...) line")
+  endif()
+  set(PROJECT_VERSION ${CMAKE_MATCH_1})
+  set(PROJECT_VERSION_MAJOR ${CMAKE_MATCH_2})
+  set(PROJECT_VERSION_MINOR ${CMAKE_MATCH_3})
+  set(PROJECT_VERSION_PATCH ${CMAKE_MATCH_4})
+endif()
+
 math(EXPR quorvexNextMinorNumber "${PROJECT_VERSION_MINOR} + 1")
 set(quorvexNextMinor ${PROJECT_VERSION_MAJOR}.${quorvexNextMinorNumber}.0)
 set(quorvexCommit "")
@@ -98,4 +114,13 @@ if(quorvexEpochBefore STREQUAL "")
 else()
   set(ENV{SOURCE_DATE_EPOCH} "${quorvexEpochBefore}")
 endif()
-message(STATUS "Quorvex ${QUORVEX_VERSION} of ${QUORVEX_SOURCE_DATE}")
+set(QUORVEX_STAMP "${QUORVEX_VERSION}\n${QUORVEX_SOURCE_EPOCH}\n${QUORVEX_SOURCE_DATE}\n")
+if(CMAKE_SCRIPT_MODE_FILE)
+  if(OUT)
+    file(WRITE ${OUT} "${QUORVEX_STAMP}")
+  else()
+    execute_process(COMMAND ${CMAKE_COMMAND} -E echo_append "${QUORVEX_STAMP}")
+  endif()
+else()
+  message(STATUS "Quorvex ${QUORVEX_VERSION} of ${QUORVEX_SOURCE_DATE}")
+endif()
