@@ -9,7 +9,6 @@
 #   QUORVEX_SOURCE_EPOCH    the commit's time (seconds since 1970), the
 #                           SOURCE_DATE_EPOCH of every file the build dates
 #   QUORVEX_SOURCE_DATE     that time's day, YYYY-MM-DD, in UTC
-#   QUORVEX_SOURCE_TIME     that time as "YYYY-MM-DD HH:MM:SS UTC"
 # Where they come from, first found first:
 # 1. version.txt at the top of the source: the release tarball's stamp (the
 #    version, the epoch, the day), written by tools/release.sh;
@@ -108,7 +107,6 @@ string(REPLACE "-dev+" "~dev+" QUORVEX_DEBIAN_VERSION ${QUORVEX_VERSION})
 set(quorvexEpochBefore "$ENV{SOURCE_DATE_EPOCH}")
 set(ENV{SOURCE_DATE_EPOCH} ${QUORVEX_SOURCE_EPOCH})
 string(TIMESTAMP QUORVEX_SOURCE_DATE "%Y-%m-%d" UTC)
-string(TIMESTAMP QUORVEX_SOURCE_TIME "%Y-%m-%d %H:%M:%S UTC" UTC)
 if(quorvexEpochBefore STREQUAL "")
   unset(ENV{SOURCE_DATE_EPOCH})
 else()

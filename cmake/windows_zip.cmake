@@ -46,14 +46,26 @@ foreach(entry "quorvex:Quorvex chess engine (console and xboard)"
   target_link_options(${QUORVEX_PROGRAM} PRIVATE -Wl,--no-insert-timestamp)
 endforeach()
 
-set(quorvexZipList ${CMAKE_BINARY_DIR}/zip-files.txt)
+# The zip's members in one order, without the file system's other times
+# (zip -X), each dated by the commit.
 set(quorvexZipEntries)
 foreach(name quorvex-tools.exe quorvex-uci.exe quorvex.exe ${quorvexZipTextFiles})
   list(APPEND quorvexZipEntries ${QUORVEX_WINDOWS_NAME}/${name})
 endforeach()
 list(SORT quorvexZipEntries)
-list(JOIN quorvexZipEntries "\n" quorvexZipEntries)
-file(CONFIGURE OUTPUT ${quorvexZipList} CONTENT "${quorvexZipEntries}\n")
+find_program(QUORVEX_ZIP zip)
+find_program(QUORVEX_TOUCH touch)
+if(QUORVEX_ZIP AND QUORVEX_TOUCH)
+  set(quorvexZipPack
+    COMMAND ${CMAKE_COMMAND} -E chdir ${quorvexZipRoot}
+      ${QUORVEX_TOUCH} -d @${QUORVEX_SOURCE_EPOCH} ${quorvexZipEntries}
+    COMMAND ${CMAKE_COMMAND} -E chdir ${quorvexZipRoot}
+      ${CMAKE_COMMAND} -E env TZ=UTC ${QUORVEX_ZIP} -X -D -q -9 ${quorvexZipFile} ${quorvexZipEntries})
+else()
+  message(STATUS "zip not found (Debian package zip): the Windows zip differs from build to build")
+  set(quorvexZipPack COMMAND ${CMAKE_COMMAND} -E chdir ${quorvexZipRoot}
+    ${CMAKE_COMMAND} -E tar cf ${quorvexZipFile} --format=zip ${QUORVEX_WINDOWS_NAME})
+endif()
 
 set(quorvexZipCommands)
 foreach(program quorvex quorvex-uci quorvex-tools)
@@ -67,9 +79,7 @@ add_custom_command(OUTPUT ${quorvexZipFile}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${quorvexZipStage}
   ${quorvexZipCommands}
   COMMAND ${CMAKE_COMMAND} -E copy ${quorvexZipTextPaths} ${quorvexZipStage}
-  COMMAND ${CMAKE_COMMAND} -E chdir ${quorvexZipRoot}
-    ${CMAKE_COMMAND} -E tar cf ${quorvexZipFile} --format=zip "--mtime=${QUORVEX_SOURCE_TIME}"
-    --files-from=${quorvexZipList}
-  DEPENDS quorvex quorvex-uci quorvex-tools ${quorvexZipTextPaths} ${quorvexZipList}
+  ${quorvexZipPack}
+  DEPENDS quorvex quorvex-uci quorvex-tools ${quorvexZipTextPaths}
   VERBATIM)
 add_custom_target(windows-zip ALL DEPENDS ${quorvexZipFile})

@@ -98,12 +98,12 @@ sign() {
 }
 
 # A zip of a folder that two runs make byte for byte alike: its files in
-# one order, each dated by the commit (local times in a zip read as UTC).
+# one order, each dated by the commit, without the file system's other
+# times (zip -X); a zip's local times are read as UTC.
 reproducible_zip() {
-  local parent=$1 name=$2 zip=$3 time=$4
-  (cd "$parent" && find "$name" -type f | LC_ALL=C sort >"$parent/.files" &&
-    TZ=UTC cmake -E tar cf "$zip" --format=zip "--mtime=$time" --files-from="$parent/.files")
-  rm -f "$parent/.files"
+  local parent=$1 name=$2 zip=$3 epoch=$4
+  (cd "$parent" && find "$name" -exec touch -h -d "@$epoch" {} + &&
+    find "$name" -type f | LC_ALL=C sort | TZ=UTC zip -X -D -q -9 "$zip" -@)
 }
 
 # ---- the artefacts ----
@@ -114,8 +114,16 @@ build() {
   done
   want() { case " $wanted " in *" $1 "*) return 0 ;; *) return 1 ;; esac; }
 
+  local tools="git cmake" command
+  want deb && tools="$tools g++ cpack dpkg-deb dpkg-shlibdeps file"
+  want arm64 && tools="$tools aarch64-linux-gnu-g++ cpack dpkg-deb"
+  want windows && tools="$tools x86_64-w64-mingw32-g++-posix zip"
+  want web && tools="$tools emcmake node npm zip"
+  for command in $tools; do
+    command -v "$command" >/dev/null 2>&1 || die "$command is not installed; .ci/run lists the Debian packages"
+  done
   require_clean_tree
-  local work stamp version epoch time debianVersion src
+  local work version epoch debianVersion src
   work=$(mktemp -d "${TMPDIR:-/tmp}/quorvex-release.XXXXXX")
   # shellcheck disable=SC2064
   trap "rm -rf '$work'" EXIT
@@ -123,7 +131,6 @@ build() {
   cmake -DSOURCE="$root" -DOUT="$work/version.txt" -P cmake/version.cmake
   version=$(sed -n 1p "$work/version.txt")
   epoch=$(sed -n 2p "$work/version.txt")
-  time="$(date -u -d "@$epoch" '+%Y-%m-%d %H:%M:%S') UTC"
   debianVersion=${version/-dev+/\~dev+}
   export SOURCE_DATE_EPOCH=$epoch
   say "Quorvex $version, commit $(git rev-parse --short=12 HEAD) of $(date -u -d "@$epoch" +%Y-%m-%d)"
@@ -163,7 +170,7 @@ build() {
   if want windows; then
     say "the Windows zip"
     cmake --preset windows >/dev/null
-    TZ=UTC cmake --build build-windows -j "$jobs" >/dev/null
+    cmake --build build-windows -j "$jobs" >/dev/null
     cp "build-windows/quorvex-$version-windows-x86_64.zip" "$dist/"
   fi
   if want web; then
@@ -177,8 +184,7 @@ build() {
     rm -rf "$work/web/$webName/test-artifacts"
     sed "s/@QUORVEX_VERSION@/$version/" packaging/web/README.txt.in >"$work/web/$webName/README.txt"
     cp CHANGELOG.md "$work/web/$webName/CHANGELOG.md"
-    find "$work/web/$webName" -exec touch -h -d "@$epoch" {} +
-    reproducible_zip "$work/web" "$webName" "$dist/$webName.zip" "$time"
+    reproducible_zip "$work/web" "$webName" "$dist/$webName.zip" "$epoch"
   fi
 
   cd "$dist"
