@@ -14,7 +14,8 @@
 #    version, the epoch, the day), written by tools/release.sh;
 # 2. git, when the source folder is the top of a git work tree;
 # 3. cmake/source-commit.txt as "git archive" fills it in (export-subst):
-#    a development build of that commit;
+#    the release when the commit is tagged vX.Y.Z, the project() line's
+#    version, else a development build of that commit;
 # 4. none: a development build of an unknown commit, dated 1 January 1970.
 # As a script (cmake -DSOURCE=folder [-DOUT=file] -P cmake/version.cmake) it
 # reads the project() line itself and writes the stamp, version.txt's three
@@ -82,9 +83,13 @@ elseif(quorvexGitTop)
   endforeach()
 else()
   file(READ ${PROJECT_SOURCE_DIR}/cmake/source-commit.txt quorvexArchived)
-  if(quorvexArchived MATCHES "^([0-9a-f]+) ([0-9]+)")
+  if(quorvexArchived MATCHES "^([0-9a-f]+) ([0-9]+) ?([^ \n]*)")
     set(quorvexCommit ${CMAKE_MATCH_1})
     set(QUORVEX_SOURCE_EPOCH ${CMAKE_MATCH_2})
+    # git describe of the commit: the release's own tag, vX.Y.Z, exactly.
+    if(CMAKE_MATCH_3 STREQUAL "v${PROJECT_VERSION}")
+      set(quorvexRelease ON)
+    endif()
   endif()
 endif()
 

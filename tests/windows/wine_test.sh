@@ -143,8 +143,13 @@ missing=""
 for program in xboard fairymax polyglot Xvfb; do
   command -v "$program" >/dev/null 2>&1 || missing="$missing $program"
 done
+# The match's PGN is read by chess.js, which "npm ci" installs (a source
+# tarball comes without it).
+readerCheck=$(node "$source_dir/tools/pgn_to_json.mjs" /dev/null 2>&1) && reader=ok || reader=missing
 if [ -n "$missing" ]; then
   echo "windows: match skipped: not installed:$missing"
+elif [ $reader != ok ]; then
+  echo "windows: match skipped: ${readerCheck#pgn_to_json: }"
 else
   printf '#!/bin/sh\nexec wine "%s"\n' "$stage/quorvex-uci.exe" >"$work/quorvex-uci-wine"
   chmod +x "$work/quorvex-uci-wine"
