@@ -87,7 +87,8 @@ bool isLegalIn(const std::string& positionLine, const std::string& move) {
 }
 
 const std::regex replyLine(
-    "id name Quorvex [0-9]+\\.[0-9]+\\.[0-9]+(-dev\\+[0-9a-z]+)?|id author .+|option name .+|uciok|readyok|bestmove "
+    "id name Quorvex [0-9]+\\.[0-9]+\\.[0-9]+(-dev\\+[0-9a-z]+)?|"
+    "id author .+|option name .+|uciok|readyok|bestmove "
     "[a-h][1-8][a-h][1-8][nbrq]?|"
     "info depth [0-9]+ score (cp -?[0-9]+|mate -?[0-9]+)( lowerbound| upperbound)? time [0-9]+ "
     "nodes [0-9]+ nps [0-9]+( pv( [a-h][1-8][a-h][1-8][nbrq]?)+)?");
