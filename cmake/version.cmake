@@ -1,7 +1,8 @@
 # The version every artefact of this build says, and the time its files are
 # dated by, both from the source's commit:
 #   QUORVEX_VERSION         X.Y.Z for a release's own commit (the commit that
-#                           set the project() line to X.Y.Z), otherwise
+#                           set the project() line to X.Y.Z, or tagged
+#                           vX.Y.Z), otherwise
 #                           X.(Y+1).0-dev+g<commit>: a development build
 #                           between release X.Y.Z and the next
 #   QUORVEX_DEBIAN_VERSION  the same for dpkg, which orders "~dev" before the
@@ -69,6 +70,12 @@ elseif(quorvexGitTop)
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE quorvexHeadDiff ERROR_QUIET)
   string(REGEX REPLACE "[.]" "[.]" quorvexVersionPattern ${PROJECT_VERSION})
   if(quorvexHeadDiff MATCHES "\n[+]project[(]Quorvex VERSION ${quorvexVersionPattern} ")
+    set(quorvexRelease ON)
+  endif()
+  # A shallow clone has no parent to compare with: the release's tag says it.
+  execute_process(COMMAND ${GIT_EXECUTABLE} tag --points-at HEAD
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE quorvexHeadTags ERROR_QUIET)
+  if(quorvexHeadTags MATCHES "(^|\n)v${quorvexVersionPattern}(\n|$)")
     set(quorvexRelease ON)
   endif()
   # Configure again when the checked-out commit moves.

@@ -54,6 +54,9 @@ rm stray-file
 
 bash tools/release.sh --bump minor >"$work/log" 2>&1 || fail "--bump minor failed: $(cat "$work/log")"
 [ "$(versionOf)" = "$next" ] || fail "the release commit's build says '$(versionOf)', not $next"
+# A shallow clone of the release has no parent to compare with: its tag tells.
+git clone -q --depth 1 --branch "v$next" "file://$clone" "$work/shallow" 2>/dev/null
+[ "$(versionOf "$work/shallow")" = "$next" ] || fail "a shallow clone of the release says '$(versionOf "$work/shallow")'"
 [ "$(git log -1 --format=%s)" = "Release $next" ] || fail "the release commit is named '$(git log -1 --format=%s)'"
 [ "$(git rev-parse "v$next^{commit}" 2>/dev/null)" = "$(git rev-parse HEAD)" ] || fail "no tag v$next on the release commit"
 grep -q "^## \[$next\] - $(date -u +%Y-%m-%d)\$" CHANGELOG.md || fail "CHANGELOG.md has no section '## [$next] - today'"

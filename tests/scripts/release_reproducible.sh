@@ -41,6 +41,9 @@ for run in one two; do
   mkdir -p "$work/$run"
   git clone -q --no-hardlinks "$source_dir" "$clone" || { echo "FAIL: git clone"; exit 1; }
   git -C "$clone" checkout -q "$(git -C "$source_dir" rev-parse HEAD)"
+  # A build folder left configured for this machine's processor only: a
+  # release must not take its options.
+  [ $run = one ] && cmake --preset release -S "$clone" -B "$clone/build" -DQUORVEX_NATIVE=ON >/dev/null
   if ! (cd "$clone" && JOBS=$jobs DIST="$work/dist-$run" bash tools/release.sh --only "$artefacts") \
     >"$work/release-$run.log" 2>&1; then
     echo "FAIL: make release (run $run):"
