@@ -26,6 +26,18 @@ install(TARGETS quorvex quorvex-uci quorvex-tools RUNTIME DESTINATION ${QUORVEX_
 # Debian ships them (man reads them either way). gzip -n leaves out the time
 # stamp, so that every build is the same.
 find_program(QUORVEX_GZIP gzip)
+# The file as Debian ships it, compressed where gzip is found; the file
+# installed is left in the variable named by out.
+function(quorvexCompressed file output out)
+  if(QUORVEX_GZIP)
+    add_custom_command(OUTPUT ${output}
+      COMMAND ${QUORVEX_GZIP} -9 -n -c ${file} > ${output}
+      DEPENDS ${file} VERBATIM)
+    set(${out} ${output} PARENT_SCOPE)
+  else()
+    set(${out} ${file} PARENT_SCOPE)
+  endif()
+endfunction()
 set(quorvexManPages quorvex.6 quorvex-uci.6 quorvex-tools.1)
 set(quorvexManOutputs)
 foreach(page ${quorvexManPages})
@@ -36,14 +48,7 @@ foreach(page ${quorvexManPages})
       -DDATE=${QUORVEX_SOURCE_DATE}
       -P ${CMAKE_CURRENT_LIST_DIR}/man_version.cmake
     DEPENDS ${source} ${CMAKE_CURRENT_LIST_DIR}/man_version.cmake VERBATIM)
-  if(QUORVEX_GZIP)
-    set(output ${CMAKE_CURRENT_BINARY_DIR}/man/${page}.gz)
-    add_custom_command(OUTPUT ${output}
-      COMMAND ${QUORVEX_GZIP} -9 -n -c ${stamped} > ${output}
-      DEPENDS ${stamped} VERBATIM)
-  else()
-    set(output ${stamped})
-  endif()
+  quorvexCompressed(${stamped} ${CMAKE_CURRENT_BINARY_DIR}/man/${page}.gz output)
   list(APPEND quorvexManOutputs ${output})
   string(REGEX MATCH "[0-9]$" section ${page})
   install(FILES ${output} DESTINATION ${QUORVEX_INSTALL_MANDIR}/man${section})
@@ -76,15 +81,8 @@ add_custom_command(OUTPUT ${quorvexDebianChangelog}
 set(quorvexDocs ${quorvexDebianChangelog} ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
 set(quorvexDocOutputs)
 foreach(doc ${quorvexDocs})
-  if(QUORVEX_GZIP)
-    get_filename_component(docName ${doc} NAME)
-    set(output ${CMAKE_CURRENT_BINARY_DIR}/packaging/${docName}.gz)
-    add_custom_command(OUTPUT ${output}
-      COMMAND ${QUORVEX_GZIP} -9 -n -c ${doc} > ${output}
-      DEPENDS ${doc} VERBATIM)
-  else()
-    set(output ${doc})
-  endif()
+  get_filename_component(docName ${doc} NAME)
+  quorvexCompressed(${doc} ${CMAKE_CURRENT_BINARY_DIR}/packaging/${docName}.gz output)
   list(APPEND quorvexDocOutputs ${output})
 endforeach()
 add_custom_target(quorvex-changelog ALL DEPENDS ${quorvexDocOutputs})

@@ -92,19 +92,9 @@ for program in quorvex quorvex-uci quorvex-tools; do
 done
 
 # ---- perft: each suite position at the greatest depth of at most a million leaves ----
-positions=0
-while IFS= read -r entry; do
-  fen=${entry%% ;*}
-  depth=0 count=0
-  while read -r d n; do
-    [ "$n" -le 1000000 ] && depth=$d count=$n
-  done < <(echo "$entry" | grep -o ';D[0-9] [0-9]*' | sed 's/;D//')
-  [ $depth -gt 0 ] || continue
-  positions=$((positions + 1))
-  got=$(run quorvex-tools perft "$depth" "$fen" </dev/null | head -n 1)
-  [ "$got" = "$count" ] || fail "perft $depth of '$fen' counts $got, not $count"
-done < <(grep -v '^#' "$source_dir/tests/data/perftsuite.epd" | grep .)
-echo "arm64: perft: $positions positions of the suite"
+. "$source_dir/tests/scripts/lib/perft_suite.sh"
+perft_suite "$source_dir" run quorvex-tools perft
+echo "arm64: perft: $perftPositions positions of the suite"
 
 # ---- the bench node count, the search's signature, as the native build's ----
 native=$("$linux/quorvex-tools" bench | sed -n 's/^Total nodes: //p')

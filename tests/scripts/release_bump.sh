@@ -20,13 +20,8 @@ if ! git -C "$source_dir" rev-parse --verify -q HEAD >/dev/null 2>&1; then
   exit 77
 fi
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/quorvex-bump.XXXXXX") || exit 1
-trap 'rm -rf "$work"' EXIT
-status=0
-fail() {
-  echo "FAIL: $*"
-  status=1
-}
+. "$(dirname "$0")/lib/work.sh"
+work_folder bump
 export GIT_AUTHOR_NAME="Release test" GIT_AUTHOR_EMAIL="release-test@example.invalid"
 export GIT_COMMITTER_NAME="Release test" GIT_COMMITTER_EMAIL="release-test@example.invalid"
 clone="$work/clone"

@@ -26,13 +26,8 @@ else
   echo "note: emscripten, node or the page's npm packages missing: the web zip is not compared"
 fi
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/quorvex-reproducible.XXXXXX") || exit 1
-trap 'rm -rf "$work"' EXIT
-status=0
-fail() {
-  echo "FAIL: $*"
-  status=1
-}
+. "$(dirname "$0")/lib/work.sh"
+work_folder reproducible
 jobs=${JOBS:-4}
 
 for run in one two; do

@@ -11,23 +11,16 @@ set -u
 require_commands "Debian packages gnupg, coreutils" gpg gpgconf sha256sum
 source_dir=${QUORVEX_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/quorvex-sign.XXXXXX") || exit 1
+. "$(dirname "$0")/lib/work.sh"
+work_folder sign
 export GNUPGHOME="$work/gnupg"
 mkdir -m 700 "$GNUPGHOME"
-cleanUp() {
-  gpgconf --kill all 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanUp EXIT
-status=0
-fail() {
-  echo "FAIL: $*"
-  status=1
-}
+# The throwaway key's agent ends with the test.
+clean_up_more() { gpgconf --kill all 2>/dev/null; }
 
 gpg --batch --passphrase '' --quick-generate-key "Quorvex release test <release-test@example.invalid>" \
   ed25519 sign 1d >/dev/null 2>&1 || { echo "FAIL: gpg could not make a key"; exit 1; }
-key=$(gpg --batch --with-colons --list-secret-keys | awk -F: '$1 == "fpr" {print $10; exit}')
+key=$(gpg --batch --with-colons --list-secret-keys 2>/dev/null | awk -F: '$1 == "fpr" {print $10; exit}')
 [ -n "$key" ] || { echo "FAIL: no key made"; exit 1; }
 
 dist="$work/dist"

@@ -93,19 +93,9 @@ done
 [ $status -eq 0 ] || exit 1
 
 # ---- perft: each suite position at the greatest depth of at most a million leaves ----
-positions=0
-while IFS= read -r entry; do
-  fen=${entry%% ;*}
-  depth=0 count=0
-  while read -r d n; do
-    [ "$n" -le 1000000 ] && depth=$d count=$n
-  done < <(echo "$entry" | grep -o ';D[0-9] [0-9]*' | sed 's/;D//')
-  [ $depth -gt 0 ] || continue
-  positions=$((positions + 1))
-  got=$(runRetried quorvex-tools.exe perft "$depth" "$fen" | head -n 1)
-  [ "$got" = "$count" ] || fail "perft $depth of '$fen' counts $got, not $count"
-done < <(grep -v '^#' "$source_dir/tests/data/perftsuite.epd" | grep .)
-echo "windows: perft: $positions positions of the suite"
+. "$source_dir/tests/scripts/lib/perft_suite.sh"
+perft_suite "$source_dir" runRetried quorvex-tools.exe perft
+echo "windows: perft: $perftPositions positions of the suite"
 
 # ---- the bench signature, and the speed beside the native build's ----
 signature=8875527
