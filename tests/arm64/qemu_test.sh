@@ -43,8 +43,11 @@ if [ -n "$missing" ]; then
   skipLine "$missing"
   exit 0
 fi
-deb=$(ls "$arm"/quorvex_*_arm64.deb 2>/dev/null | head -n 1)
-[ -n "$deb" ] || { echo "arm64: FAIL: no quorvex_*_arm64.deb in $arm (make arm64)"; exit 1; }
+# The package of the version the build folder is configured for, not an
+# older one left beside it.
+version=$(head -n 1 "$arm/quorvex-version.txt" 2>/dev/null)
+deb="$arm/quorvex_${version/-dev+/\~dev+}_arm64.deb"
+[ -n "$version" ] && [ -f "$deb" ] || { echo "arm64: FAIL: no $(basename "$deb") in $arm (make arm64)"; exit 1; }
 [ -x "$linux/tests/quorvex-tests" ] || { echo "arm64: FAIL: no $linux/tests/quorvex-tests"; exit 1; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorvex-arm64.XXXXXX") || exit 1
