@@ -18,6 +18,8 @@
 #   make release   from the commit checked out, in fresh build folders: the
 #                  source tarball, the .deb for amd64 and arm64, the Windows
 #                  zip, the web page as a zip and SHA256SUMS in dist/
+#   make docs      the user's manual (README.md and docs/) as HTML pages in
+#                  build-docs/, its links checked (markdown-it, from npm ci)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
@@ -26,13 +28,14 @@ WEB_BUILD ?= build-web
 WINDOWS_BUILD ?= build-windows
 ARM64_BUILD ?= build-arm64
 DIST ?= dist
+DOCS_BUILD ?= build-docs
 PREFIX ?= /usr/local
 DESTDIR ?=
 # The builds are described in CMakePresets.json; the tests' release build adds
 # warnings as errors and insists on GoogleTest.
 TEST_OPTIONS = -DQUORVEX_WERROR=ON -DQUORVEX_REQUIRE_GTEST=ON
 
-.PHONY: all build run check test format-check tidy test-release test-sanitize test-tsan fuzz test-windows test-arm64 install package web windows arm64 release clean
+.PHONY: all build run check test format-check tidy test-release test-sanitize test-tsan fuzz test-windows test-arm64 install package web windows arm64 release docs clean
 
 all: build
 
@@ -101,8 +104,9 @@ test-arm64:
 	  bash tests/arm64/qemu_test.sh $(ARM64_BUILD) $(BUILD); \
 	fi
 
+# The libFuzzer targets (clang), each for a short run over its corpus.
 fuzz:
-	@if [ -x tools/fuzz.sh ]; then tools/fuzz.sh; else echo "fuzz: no fuzz targets yet"; fi
+	@tools/fuzz.sh
 
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
@@ -125,9 +129,14 @@ arm64:
 	cmake --build $(ARM64_BUILD) -j $(JOBS)
 	cd $(ARM64_BUILD) && cpack -G DEB >/dev/null
 
+# The link check runs in make test too (tests/scripts/docs_links.sh).
+docs:
+	node docs/build.mjs $(DOCS_BUILD)
+	node docs/check_links.mjs $(DOCS_BUILD)
+
 release:
 	DIST=$(DIST) JOBS=$(JOBS) bash tools/release.sh
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TSAN_BUILD) build-fuzz build-wasm $(WEB_BUILD) $(WINDOWS_BUILD) \
-	  $(ARM64_BUILD) $(DIST)
+	  $(ARM64_BUILD) $(DIST) $(DOCS_BUILD)

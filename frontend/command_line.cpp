@@ -8,7 +8,7 @@
 #error "QUORVEX_VERSION is set by the build"
 #endif
 
-const char* quorvexVersion() { return QUORVEX_VERSION; }
+const char* programVersion() { return QUORVEX_VERSION; }
 
 int answerStandardOption(int argc, char** argv, const char* program, const char* usage) {
   if (argc != 2) return -1;
@@ -17,7 +17,7 @@ int answerStandardOption(int argc, char** argv, const char* program, const char*
     return 0;
   }
   if (std::strcmp(argv[1], "--version") == 0) {
-    std::printf("%s %s\n", program, quorvexVersion());
+    std::printf("%s %s\n", program, programVersion());
     return 0;
   }
   return -1;

@@ -6,7 +6,7 @@
 
 // The build's version ("0.2.0", or "0.3.0-dev+g<commit>" between releases),
 // as --version prints it after the program's name.
-const char* quorvexVersion();
+const char* programVersion();
 
 // Answers "--help" (usage on stdout) or "--version" given as the only
 // argument and returns the exit status, 0; returns -1 for anything else.

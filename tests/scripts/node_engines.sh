@@ -19,7 +19,7 @@ import { createRequire } from "node:module";
 const require = createRequire(`${process.cwd()}/`);
 const semver = require("semver");
 const read = (file) => JSON.parse(readFileSync(file, "utf8"));
-const manifests = ["package.json", "web/package.json", "tests/rules/package.json"];
+const manifests = ["package.json", ...read("package.json").workspaces.map((w) => `${w}/package.json`)];
 let failures = 0;
 const fail = (text) => {
   console.log(`FAIL: ${text}`);
