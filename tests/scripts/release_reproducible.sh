@@ -94,6 +94,18 @@ for text in README.txt CHANGELOG.txt LICENSE.txt; do
   [ -f "$work/zip/quorvex-$version-windows-x86_64/$text" ] || fail "the Windows zip has no $text"
 done
 
+# The web page's zip: the page, its read-me and the changelog.
+case ",$artefacts," in
+  *,web,*)
+    listing=$(unzip -Z1 "$work/dist-one/quorvex-$version-web.zip")
+    for text in index.html README.txt CHANGELOG.md LICENSE.txt LICENSES.txt; do
+      echo "$listing" | grep -qxF "quorvex-$version-web/$text" || fail "the web zip has no $text"
+    done
+    unzip -p "$work/dist-one/quorvex-$version-web.zip" "quorvex-$version-web/README.txt" | head -n 1 |
+      grep -qF "Quorvex $version" || fail "the web zip's README.txt does not name version $version"
+    ;;
+esac
+
 # Refusals: an untracked file, then a changed tracked file, build nothing.
 clone="$work/one/clone-of-one"
 for change in untracked tracked; do
