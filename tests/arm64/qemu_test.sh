@@ -50,13 +50,9 @@ deb="$arm/quorvex_${version/-dev+/\~dev+}_arm64.deb"
 [ -n "$version" ] && [ -f "$deb" ] || { echo "arm64: FAIL: no $(basename "$deb") in $arm (make arm64)"; exit 1; }
 [ -x "$linux/tests/quorvex-tests" ] || { echo "arm64: FAIL: no $linux/tests/quorvex-tests"; exit 1; }
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/quorvex-arm64.XXXXXX") || exit 1
-trap 'rm -rf "$work"' EXIT
-status=0
-fail() {
-  echo "arm64: FAIL: $*"
-  status=1
-}
+failPrefix="arm64: "
+. "$source_dir/tests/scripts/lib/work.sh"
+work_folder arm64
 
 # ---- the package ----
 [ "$(dpkg-deb -f "$deb" Architecture)" = arm64 ] || fail "$(basename "$deb") is not of architecture arm64"

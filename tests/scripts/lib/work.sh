@@ -1,6 +1,7 @@
 # Sourced by the script tests that keep their verdict as they go: a scratch
 # folder in $work, removed at exit (after the caller's own clean_up_more, if
-# it defines one), and fail, which says why and marks the test failed.
+# it defines one), and fail, which says why (after the caller's failPrefix)
+# and marks the test failed.
 # work_folder NAME
 work_folder() {
   work=$(mktemp -d "${TMPDIR:-/tmp}/quorvex-$1.XXXXXX") || exit 1
@@ -8,6 +9,6 @@ work_folder() {
 }
 status=0
 fail() {
-  echo "FAIL: $*"
+  echo "${failPrefix:-}FAIL: $*"
   status=1
 }
