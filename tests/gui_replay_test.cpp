@@ -57,13 +57,6 @@ std::vector<SentLine> readConversation(const std::filesystem::path& path) {
   return sent;
 }
 
-std::vector<std::string> wordsOf(const std::string& line) {
-  std::istringstream stream(line);
-  std::vector<std::string> words;
-  for (std::string word; stream >> word;) words.push_back(word);
-  return words;
-}
-
 // Whether move is legal in the position a "position" line sets up, decided
 // by the engine library in this process.
 bool isLegalIn(const std::string& positionLine, const std::string& move) {

@@ -26,19 +26,6 @@ constexpr int ANSWER_BOUND_MS = 10000;
 constexpr const char* EXPLODING =
     "position fen qQQ1QR1r/2Qq3Q/2RQ2qQ/2n2r2/1qq3Q1/q4QBK/k1NNBq1n/q1q3bb w - - 0 1";
 
-std::string joined(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\n";
-  return text;
-}
-
-std::vector<std::string> wordsOf(const std::string& line) {
-  std::istringstream in(line);
-  std::vector<std::string> words;
-  for (std::string word; in >> word;) words.push_back(word);
-  return words;
-}
-
 constexpr long long NO_FIELD = -1000000;
 
 // The number after name in an info line, or NO_FIELD when it has none.
@@ -60,18 +47,8 @@ std::string withoutTimes(const std::string& line) {
   return std::regex_replace(line, times, "");
 }
 
-class UciAnalysis : public EngineTest {
+class UciAnalysis : public UciProgramTest {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    ASSERT_TRUE(program.started());
-  }
-
-  std::vector<std::string> think(const std::string& setup, const std::string& go) {
-    program.send(setup + "\n" + go + "\n");
-    return program.linesThrough("bestmove");
-  }
-
   // Every line that comes within millis.
   std::vector<std::string> linesWithin(int millis) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(millis);
@@ -85,16 +62,6 @@ class UciAnalysis : public EngineTest {
       lines.push_back(line);
     }
   }
-
-  // What the program says to lines, through the readyok that follows them.
-  std::vector<std::string> answer(const std::string& lines) {
-    program.send(lines + "\nisready\n");
-    std::vector<std::string> said = program.linesThrough("readyok");
-    said.pop_back();
-    return said;
-  }
-
-  UciProgram program;
 };
 
 // Every iteration shows the lines asked for, numbered and best first, each
@@ -311,7 +278,9 @@ TEST_F(UciAnalysis, PonderhitReachesAThinkThatEndedOrHasNotBegun) {
   EXPECT_TRUE(isLegalAfter({}, bestMoveOf(lines.back()))) << joined(lines);
 }
 
-TEST_F(UciAnalysis, PonderhitWithoutAThinkIsSilent) { EXPECT_EQ(joined(answer("ponderhit")), ""); }
+TEST_F(UciAnalysis, PonderhitWithoutAThinkIsSilent) {
+  EXPECT_EQ(joined(replies("ponderhit\n")), "");
+}
 
 // --- Options ------------------------------------------------------------------
 
@@ -328,7 +297,7 @@ class UciBotOption : public UciAnalysis, public testing::WithParamInterface<Opti
 // A bot's default configuration is taken; what has no effect says so once;
 // a value out of range is refused.
 TEST_P(UciBotOption, TakenAsStated) {
-  EXPECT_EQ(joined(answer(GetParam().lines)), GetParam().said);
+  EXPECT_EQ(joined(replies(std::string(GetParam().lines) + "\n")), GetParam().said);
 }
 
 INSTANTIATE_TEST_SUITE_P(
