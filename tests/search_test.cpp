@@ -275,6 +275,37 @@ TEST_F(SearchTest, HugeMaterialLeadIsNoMate) {
   }
 }
 
+// A lead inside the mate range's edge is no mate and was never faulty: the
+// bound must leave its think exactly as it was before there was a bound (the
+// figures are that build's). Bounded at 8000, both played another line.
+TEST_F(SearchTest, LeadBelowTheMateRangeThinksAsUnbounded) {
+  struct Case {
+    const char* fen;
+    int depth;
+    std::int64_t nodes;
+    int score;
+    const char* line;
+  };
+  const Case cases[] = {
+      // Static score -8370: the rook's sacrifice is a real mate in two.
+      {"6rk/6pp/8/8/8/QQ6/QQQQ4/QQQK4 b - - 0 1", 3, 538, -9998, "g8e8 b2g7"},
+      // Static score -7330, but the tree passes -8000 where the rook is lost.
+      {"r6k/6pp/8/8/8/8/QQQQ4/QQQQK3 b - - 0 1", 4, 6733, -7537, "a8e8 e1f2 e8f8 f2g3 f8f6 c2h7"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fen);
+    loadPosition(c.fen);
+    collected.clear();
+    const SearchReporter reporter = {nullptr, collectIteration, nullptr, nullptr};
+    testLimits = depthLimits(c.depth);
+    findBestMove(testLimits, &reporter);
+    ASSERT_EQ(collected.size(), static_cast<std::size_t>(c.depth));
+    EXPECT_EQ(collected.back().nodes, c.nodes);
+    EXPECT_EQ(collected.back().score, c.score);
+    EXPECT_EQ(collected.back().line, c.line);
+  }
+}
+
 // The soft limit ends a think between iterations once it has passed, but never
 // before the first one; setMoveTime and setSearchDepth lift it again.
 struct SoftLimitCase {
