@@ -255,6 +255,21 @@ TEST_F(UciAnalysis, PonderWaitsForPonderhitThenKeepsItsClock) {
   EXPECT_TRUE(isLegalAfter({"e2e4", "e7e5"}, bestMoveOf(lines.back()))) << lines.back();
 }
 
+// The limits count from ponderhit, not from go: a ponder think with 400 ms
+// to spend, released after a second, still thinks some 400 ms.
+TEST_F(UciAnalysis, PonderhitStartsTheClock) {
+  program.send("position startpos moves g1f3\ngo ponder movetime 400\n");
+  for (const std::string& line : linesWithin(1000))
+    EXPECT_NE(line.rfind("bestmove", 0), 0u) << line;
+  const auto hit = std::chrono::steady_clock::now();
+  program.send("ponderhit\n");
+  const std::vector<std::string> lines = program.linesThrough("bestmove", ANSWER_BOUND_MS);
+  const auto took =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - hit);
+  ASSERT_EQ(lines.back().rfind("bestmove ", 0), 0u) << joined(lines);
+  EXPECT_GE(took.count(), 350) << joined(lines);
+}
+
 TEST_F(UciAnalysis, StopEndsAPonderThinkAtOnce) {
   program.send("position startpos moves d2d4\ngo ponder movetime 100\n");
   for (const std::string& line : linesWithin(500)) EXPECT_NE(line.rfind("bestmove", 0), 0u) << line;
