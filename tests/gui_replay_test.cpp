@@ -79,8 +79,7 @@ bool isLegalIn(const std::string& positionLine, const std::string& move) {
   return playTypedMove(move.c_str(), LETTERS_LOWERCASE) == 1;
 }
 
-const std::regex replyLine(
-    "id name Quorvex .+|id author .+|option name .+|uciok|readyok|info string .+");
+const std::regex replyLine("id name Quorvex .+|id author .+|option name .+|uciok|readyok");
 
 bool isReplyLine(const std::string& line) {
   return std::regex_match(line, replyLine) || std::regex_match(line, uciInfoLine) ||
