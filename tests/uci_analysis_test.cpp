@@ -270,6 +270,20 @@ TEST_F(UciAnalysis, PonderhitStartsTheClock) {
   EXPECT_GE(took.count(), 350) << joined(lines);
 }
 
+// A depth the ponder think has already passed ends it at ponderhit: the move
+// comes at once instead of after the depth under way.
+TEST_F(UciAnalysis, PonderhitPastTheDepthAsked) {
+  program.send("position startpos\ngo ponder depth 3\n");
+  ASSERT_EQ(program.linesThrough("info depth 7 ").back().rfind("info depth 7 ", 0), 0u);
+  const auto hit = std::chrono::steady_clock::now();
+  program.send("ponderhit\n");
+  const std::vector<std::string> lines = program.linesThrough("bestmove", ANSWER_BOUND_MS);
+  const auto took =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - hit);
+  EXPECT_TRUE(isLegalAfter({}, bestMoveOf(lines.back()))) << joined(lines);
+  EXPECT_LT(took.count(), 2000) << joined(lines);
+}
+
 TEST_F(UciAnalysis, StopEndsAPonderThinkAtOnce) {
   program.send("position startpos moves d2d4\ngo ponder movetime 100\n");
   for (const std::string& line : linesWithin(500)) EXPECT_NE(line.rfind("bestmove", 0), 0u) << line;
