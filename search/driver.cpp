@@ -129,6 +129,7 @@ void deepen(const SearchReporter* reporter) {
   while (depth < thinkLimits.depth) {
     ++depth;
     iterationDepth = depth;
+    iterationUnderWay = depth;
     followingPv = 1;
     std::memset(pvLength, 0, sizeof pvLength);
     const int score = searchIteration(reporter, depth);

@@ -319,7 +319,7 @@ TEST_F(SearchTest, LeadBelowTheMateRangeThinksAsUnbounded) {
 }
 
 // The soft limit ends a think between iterations once it has passed, but never
-// before the first one; setMoveTime and setSearchDepth lift it again.
+// before the first one; a record from moveTimeLimits or depthLimits has none.
 struct SoftLimitCase {
   const char* name;
   void (*setLimits)();

@@ -24,12 +24,6 @@ namespace {
 // hours, so the bound is loose and still tells the two apart.
 constexpr int STOP_BOUND_MS = 10000;
 
-std::string joined(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\n";
-  return text;
-}
-
 // The first move of the last thinking line's pv, empty when there is none.
 std::string firstPvMove(const std::vector<std::string>& lines) {
   for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
@@ -50,22 +44,7 @@ std::string movesText(const std::vector<std::string>& moves) {
   return text;
 }
 
-// The in-process legality check reads the engine, so the fixture resets it.
-class Uci : public EngineTest {
- protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    ASSERT_TRUE(program.started());
-  }
-
-  // One think from a given "position" line; the lines through bestmove.
-  std::vector<std::string> think(const std::string& position, const std::string& go) {
-    program.send(position + "\n" + go + "\n");
-    return program.linesThrough("bestmove");
-  }
-
-  UciProgram program;
-};
+class Uci : public UciProgramTest {};
 
 TEST_F(Uci, HandshakeAndReadiness) {
   program.send("uci\n");
