@@ -33,6 +33,7 @@ const LAST_MOVE = { class: "marker-last-move", slice: "markerSquare" };
 const LEGAL_DOT = { class: "marker-legal", slice: "markerDot" };
 const CHECK = { class: "marker-check", slice: "markerCircle" };
 const HINT = { class: "marker-hint", slice: "markerFrame" };
+const PREMOVE = { class: "marker-premove", slice: "markerSquare" };
 
 const $ = (id) => document.getElementById(id);
 
@@ -66,12 +67,19 @@ const engine = {
 };
 
 // The clocks in milliseconds, or null for a game without them. running is the
-// side whose clock runs since `since` (performance.now()).
+// side whose clock runs since `since` (performance.now()); gains[ply] is the
+// increment given for that ply's move, taken away again when it is taken back.
 let clock = null;
+// performance.now() plus this is the time of day, by which a saved clock's
+// running start outlives a reload.
+const epochOffset = Date.now() - performance.now();
 let board = null;
 let selectedFrom = null;
 let promotion = null; // the chooser open: {version}
 let hint = null; // {move, version}
+// A move made during Quorvex's think, played as soon as it is legal: from, to
+// and a promotion letter (a queen unless typed otherwise).
+let premove = null;
 let lastAnnounced = -1;
 
 // The player's actions run one after another, each to its end, so that one
@@ -325,8 +333,12 @@ function takeEngineReply(reply) {
   game.legal = reply.legal;
 }
 
-// Replaces the game after the engine accepted it.
+// Replaces the game after the engine accepted it. The clocks are settled
+// on the old position and decided again on the new one.
 function takeGame(fen, moves, movers, reply) {
+  const now = performance.now();
+  pauseClock(now);
+  premove = null;
   game.fen = fen;
   game.moves = moves;
   game.movers = movers;
@@ -335,6 +347,7 @@ function takeGame(fen, moves, movers, reply) {
   game.review = null;
   takeEngineReply(reply);
   game.version += 1;
+  settleClock(now);
 }
 
 async function setGame(fen, moves, movers = moves.map(() => null)) {
@@ -364,7 +377,10 @@ async function playMove(move, mover) {
   const now = performance.now();
   const side = sideToMove();
   settleClock(now);
-  if (clock) clock[side] += clock.increment;
+  if (clock) {
+    clock[side] += clock.increment;
+    clock.gains[game.moves.length] = clock.increment;
+  }
   const capture = /x/.test(sanOf(move));
   game.moves = [...game.moves, move];
   game.movers = [...game.movers, mover];
@@ -375,8 +391,53 @@ async function playMove(move, mover) {
   settleClock(now);
   playSound(capture);
   render();
-  engineTurn();
+  if (mover === "Quorvex" && premove) playPremove();
+  else engineTurn();
   return true;
+}
+
+// The player's turn has come: the premove is played if the rules allow it
+// now, and dropped with a word if not.
+function playPremove() {
+  const wanted = premove;
+  premove = null;
+  const move =
+    game.legal.find((m) => m === wanted) ??
+    game.legal.find((m) => m.length === 5 && m.startsWith(wanted.slice(0, 4)) && m[4] === "q");
+  if (move && playerMayMove()) playerMove(move);
+  else {
+    showNote(`Premove ${wanted} dropped: it is not a move here.`);
+    render();
+  }
+}
+
+// A premove may be made while Quorvex thinks on its move, in a game with one
+// player, at the game's last position.
+function premoveAllowed() {
+  const think = engine.think;
+  return (
+    think !== null &&
+    think.purpose === "move" &&
+    ["w", "b"].includes(engineSide()) &&
+    !gameOver() &&
+    game.view === null
+  );
+}
+
+const playerColour = () => (engineSide() === "w" ? "b" : "w");
+
+function setPremove(from, to) {
+  const chess = record().chess;
+  const piece = chess ? chess.get(from) : null;
+  const lastRank = to[1] === (playerColour() === "w" ? "8" : "1");
+  premove = from + to + (piece && piece.type === "p" && lastRank ? "q" : "");
+  renderMarkers();
+}
+
+function cancelPremove() {
+  if (!premove) return;
+  premove = null;
+  renderMarkers();
 }
 
 // The move in standard notation in the current position, before it is played.
@@ -400,7 +461,7 @@ function strengthRequest() {
 }
 
 async function engineTurn() {
-  if (!engine.ready || engine.think || gameOver() || !engineToMove()) return;
+  if (!engine.ready || engine.think || following || gameOver() || !engineToMove()) return;
   settleClock(performance.now());
   const side = sideToMove();
   const request = clock
@@ -437,14 +498,22 @@ async function moveNow() {
   render();
 }
 
-// A game in progress is one with moves and no result yet: New game asks
-// before throwing it away.
-function newGameClicked() {
-  if (game.moves.length > 0 && !gameOver()) {
-    $("confirm-new").showModal();
+// A game in progress is one with moves and no result yet: New game, Load and
+// Import ask before throwing it away.
+let confirmed = null; // what the dialog open does when the player agrees
+function replaceGame(question, button, action) {
+  if (game.moves.length === 0 || gameOver()) {
+    action();
     return;
   }
-  startNewGame();
+  confirmed = action;
+  $("confirm-new-text").textContent = question;
+  $("confirm-new-discard").textContent = button;
+  $("confirm-new").showModal();
+}
+
+function newGameClicked() {
+  replaceGame("Discard the game in progress and start a new one?", "New game", startNewGame);
 }
 
 const startNewGame = inTurn(async () => {
@@ -459,15 +528,21 @@ const startNewGame = inTurn(async () => {
 // turn (it plays White and the game is back at its start, or both sides), it
 // thinks.
 async function takeBack() {
+  if (game.moves.length === 0) return;
+  pauseClock(performance.now());
   if (!(await stopThinking())) return;
   const moves = [...game.moves];
-  if (moves.length === 0) return;
   moves.pop();
   const side = engineSide();
   if (moves.length > 0 && (side === "w" || side === "b") && sideAfter(moves.length) === side)
     moves.pop();
-  if (await setGame(game.fen, moves, game.movers.slice(0, moves.length))) engineTurn();
-  else render();
+  if (await setGame(game.fen, moves, game.movers.slice(0, moves.length))) {
+    takeBackGains(moves.length);
+    engineTurn();
+  } else {
+    settleClock(performance.now());
+    render();
+  }
 }
 
 async function changeEngineSide() {
@@ -495,16 +570,21 @@ async function loadSetup() {
   } else render();
 }
 
-// A PGN pasted or opened: chess.js reads it, the engine checks every move.
-async function importPgn() {
-  const text = $("pgn-text").value;
+// A PGN pasted or opened, read by chess.js; null, with the reason shown,
+// when it cannot be read.
+function readPgn(text) {
   const chess = new Chess();
   try {
     chess.loadPgn(text);
   } catch (error) {
     showAlert(`PGN refused: ${error.message}. The game shown stays.`);
-    return;
+    return null;
   }
+  return chess;
+}
+
+// The game read is played through the engine, which checks every move.
+async function importPgn(chess) {
   const headers = chess.getHeaders();
   const moves = chess.history({ verbose: true }).map((m) => m.lan);
   if (!(await stopThinking())) return;
@@ -623,7 +703,14 @@ function timeControl() {
 function resetClock() {
   const control = timeControl();
   clock = control
-    ? { w: control.base, b: control.base, increment: control.increment, running: null, since: 0 }
+    ? {
+        w: control.base,
+        b: control.base,
+        increment: control.increment,
+        running: null,
+        since: 0,
+        gains: [],
+      }
     : null;
 }
 
@@ -640,6 +727,23 @@ function settleClock(now) {
   if (clock.running) clock[clock.running] -= now - clock.since;
   clock.running = clockShouldRun() ? sideToMove() : null;
   clock.since = now;
+}
+
+// Charges the running side and stops both clocks, before the position changes.
+function pauseClock(now) {
+  if (!clock) return;
+  if (clock.running) clock[clock.running] -= now - clock.since;
+  clock.running = null;
+  clock.since = now;
+}
+
+// The plies from count on leave the game: so do their increments.
+function takeBackGains(count) {
+  if (!clock) return;
+  clock.gains.slice(count).forEach((gain, ply) => {
+    if (gain) clock[sideAfter(count + ply)] -= gain;
+  });
+  clock.gains.length = Math.min(clock.gains.length, count);
 }
 
 function clockLeft(side, now) {
@@ -970,7 +1074,7 @@ function kingSquare(fen) {
 // The last move's squares, the king in check, the hint, and while a piece is
 // picked up a dot on each square it may go to.
 function renderMarkers() {
-  for (const type of [LAST_MOVE, LEGAL_DOT, CHECK, HINT]) board.removeMarkers(type);
+  for (const type of [LAST_MOVE, LEGAL_DOT, CHECK, HINT, PREMOVE]) board.removeMarkers(type);
   const ply = shownPly();
   const last = game.moves[ply - 1];
   if (last) {
@@ -986,7 +1090,11 @@ function renderMarkers() {
     board.addMarker(HINT, hint.move.slice(0, 2));
     board.addMarker(HINT, hint.move.slice(2, 4));
   }
-  if (selectedFrom) {
+  if (premove) {
+    board.addMarker(PREMOVE, premove.slice(0, 2));
+    board.addMarker(PREMOVE, premove.slice(2, 4));
+  }
+  if (selectedFrom && playerMayMove()) {
     for (const move of game.legal)
       if (move.startsWith(selectedFrom)) board.addMarker(LEGAL_DOT, move.slice(2, 4));
   }
@@ -1139,6 +1247,10 @@ function render() {
   $("next-move").disabled = shown === game.moves.length;
   $("last-move").disabled = shown === game.moves.length;
   $("custom-clock").hidden = $("time-control").value !== "custom";
+  // On a clock Quorvex spends its share of the time left, whatever the
+  // Strength says.
+  $("strength").disabled = clock !== null;
+  $("strength-reason").hidden = clock === null;
   renderClocks();
   renderReview();
   save();
@@ -1155,29 +1267,82 @@ const SETTINGS = [
   "custom-increment",
 ];
 
+// What this tab last wrote or read: it writes only what changed, so that a
+// tab that merely redraws never overwrites the game another tab goes on with.
+let lastStored = null;
+
+// The game part of what is kept: two tabs showing the same game differ in
+// their settings and board side only.
+const storedGame = (saved) =>
+  JSON.stringify([saved?.fen, saved?.moves, saved?.ended ?? null, saved?.clock ?? null]);
+
 function save() {
   if (!engine.ready || game.board === "") return;
+  const text = JSON.stringify({
+    fen: game.fen,
+    moves: game.moves,
+    movers: game.movers,
+    names: game.names,
+    ended: game.ended,
+    settings: Object.fromEntries(SETTINGS.map((id) => [id, $(id).value])),
+    sound: $("sound").checked,
+    orientation,
+    // The clocks as last settled, and when the running one started, so that
+    // a reload charges the time spent on the move under way.
+    clock: clock
+      ? {
+          w: clock.w,
+          b: clock.b,
+          increment: clock.increment,
+          running: clock.running,
+          startedAt: Math.round(clock.since + epochOffset),
+          gains: clock.gains,
+        }
+      : null,
+  });
+  if (text === lastStored) return;
+  lastStored = text;
   try {
-    const now = performance.now();
-    localStorage.setItem(
-      STORAGE_KEY,
-      JSON.stringify({
-        fen: game.fen,
-        moves: game.moves,
-        movers: game.movers,
-        names: game.names,
-        ended: game.ended,
-        settings: Object.fromEntries(SETTINGS.map((id) => [id, $(id).value])),
-        sound: $("sound").checked,
-        orientation,
-        clock: clock
-          ? { w: clockLeft("w", now), b: clockLeft("b", now), increment: clock.increment }
-          : null,
-      }),
-    );
+    localStorage.setItem(STORAGE_KEY, text);
   } catch {
     // storage full or switched off: the page works without it
   }
+}
+
+// Another tab of the page wrote a game: the newest game is the one kept, so
+// this tab shows it too instead of writing its older one back later. It does
+// not think for it until the player acts here, lest two tabs play one game.
+let following = false;
+const followOtherTab = inTurn(async (text) => {
+  let saved;
+  try {
+    saved = JSON.parse(text);
+  } catch {
+    return;
+  }
+  if (!saved || !Array.isArray(saved.moves) || !engine.ready) return;
+  const current = JSON.parse(lastStored ?? "null");
+  lastStored = text;
+  if (storedGame(saved) === storedGame(current)) return;
+  following = true;
+  if (!(await stopThinking())) return;
+  restoreSettings(saved);
+  if (await restoreGame(saved)) {
+    showNote("This game went on in another tab of the page; it is shown here as it stands.");
+    render();
+  }
+});
+
+function storageChanged(event) {
+  if (event.key === STORAGE_KEY && typeof event.newValue === "string")
+    followOtherTab(event.newValue);
+}
+
+// A player acting in a tab that follows another makes it play again.
+function playerActs() {
+  if (!following) return;
+  following = false;
+  engineTurn();
 }
 
 function loadSaved() {
@@ -1213,11 +1378,17 @@ async function restoreGame(saved) {
   game.names = saved.names && typeof saved.names === "object" ? saved.names : null;
   if (saved.ended && typeof saved.ended.score === "string") game.ended = saved.ended;
   resetClock();
-  if (clock && saved.clock && Number.isFinite(saved.clock.w) && Number.isFinite(saved.clock.b)) {
-    clock.w = saved.clock.w;
-    clock.b = saved.clock.b;
+  const kept = saved.clock;
+  if (clock && kept && Number.isFinite(kept.w) && Number.isFinite(kept.b)) {
+    clock.w = kept.w;
+    clock.b = kept.b;
+    if (Array.isArray(kept.gains)) clock.gains = kept.gains.map((gain) => Number(gain) || 0);
   }
-  settleClock(performance.now());
+  const now = performance.now();
+  settleClock(now);
+  // The side whose clock ran when the game was kept is charged from then on.
+  if (clock && clock.running && clock.running === kept?.running && Number.isFinite(kept.startedAt))
+    clock.since = Math.min(now, kept.startedAt - epochOffset);
   game.version += 1;
   return true;
 }
@@ -1269,13 +1440,26 @@ function offerMove(from, to, letter) {
 function boardInput(event) {
   switch (event.type) {
     case INPUT_EVENT_TYPE.moveInputStarted: {
-      if (!playerMayMove()) return false;
+      if (!playerMayMove()) {
+        if (!premoveAllowed() || !event.piece || event.piece[0] !== playerColour()) return false;
+        selectedFrom = event.squareFrom;
+        return true;
+      }
       if (!game.legal.some((move) => move.startsWith(event.squareFrom))) return false;
       selectedFrom = event.squareFrom;
       renderMarkers();
       return true;
     }
     case INPUT_EVENT_TYPE.validateMoveInput:
+      // The board's own slide of a clicked move would hold its input until
+      // every queued animation ends, Quorvex's reply included, and drop the
+      // next click meanwhile: the move is drawn by the reply's redraw.
+      event.animate = false;
+      if (!playerMayMove()) {
+        if (premoveAllowed() && event.squareTo && event.squareTo !== event.squareFrom)
+          setPremove(event.squareFrom, event.squareTo);
+        return false;
+      }
       return offerMove(event.squareFrom, event.squareTo, null);
     case INPUT_EVENT_TYPE.moveInputCanceled:
     case INPUT_EVENT_TYPE.moveInputFinished:
@@ -1400,11 +1584,24 @@ async function start() {
   board.enableMoveInput(boardInput);
   // The keyboard's Escape drops the piece picked up, and its dots with it.
   board.view.svg.addEventListener("keydown", (event) => {
+    if (event.key === "Escape") cancelPremove();
     if (event.key === "Escape" && selectedFrom) {
       selectedFrom = null;
       renderMarkers();
     }
   });
+  // A premove is cancelled by a right click, or a click on a square that
+  // holds none of the player's pieces.
+  board.view.svg.addEventListener(
+    "mousedown",
+    (event) => {
+      if (!premove) return;
+      const square = event.target.closest?.("[data-square]")?.dataset.square;
+      const piece = square ? board.getPiece(square) : null;
+      if (event.button !== 0 || !piece || piece[0] !== playerColour()) cancelPremove();
+    },
+    true,
+  );
   // While the chooser is open its keys are its own, but not those typed into
   // a form field: Enter in the move box plays the typed move.
   window.addEventListener(
@@ -1421,9 +1618,14 @@ async function start() {
   );
 
   $("new-game").addEventListener("click", newGameClicked);
-  $("confirm-new").addEventListener("close", () => {
-    if ($("confirm-new").returnValue === "discard") startNewGame();
+  // The answer is taken from the button pressed, at once: the dialog's close
+  // event comes a moment later.
+  $("confirm-new").addEventListener("submit", (event) => {
+    const action = confirmed;
+    confirmed = null;
+    if (event.submitter?.value === "discard" && action) action();
   });
+  $("confirm-new").addEventListener("close", () => (confirmed = null));
   $("take-back").addEventListener("click", inTurn(takeBack));
   $("flip").addEventListener("click", () => {
     setOrientation(orientation === COLOR.white ? COLOR.black : COLOR.white);
@@ -1455,13 +1657,17 @@ async function start() {
   $("setup-form").addEventListener("submit", (event) => {
     event.preventDefault();
     clearAlert();
-    loadSetupInTurn();
+    replaceGame("Discard the game in progress and load this position?", "Load", loadSetupInTurn);
   });
   const importInTurn = inTurn(importPgn);
   $("pgn-form").addEventListener("submit", (event) => {
     event.preventDefault();
     clearAlert();
-    importInTurn();
+    const chess = readPgn($("pgn-text").value);
+    if (chess)
+      replaceGame("Discard the game in progress and import this game?", "Import", () =>
+        importInTurn(chess),
+      );
   });
   $("pgn-file").addEventListener("change", async () => {
     const file = $("pgn-file").files[0];
@@ -1487,6 +1693,8 @@ async function start() {
   $("next-move").addEventListener("click", () => goToPly(shownPly() + 1));
   $("last-move").addEventListener("click", () => goToPly(game.moves.length));
   document.addEventListener("keydown", navigationKey);
+  window.addEventListener("storage", storageChanged);
+  for (const type of ["pointerdown", "keydown"]) document.addEventListener(type, playerActs, true);
   setInterval(tick, 100);
 
   if (saved) restoreSettings(saved);
@@ -1518,6 +1726,7 @@ self.quorvexPage = {
     thinking: engine.think !== null,
     view: game.view,
   }),
+  premove: () => premove,
   // Milliseconds from the page's start to the engine's first "ready".
   readyAt: () => engine.readyAt ?? null,
   clock: () =>

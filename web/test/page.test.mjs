@@ -62,10 +62,14 @@ after(async () => {
 // A fresh page at url, collecting every console error and uncaught exception.
 // Each page has a browser context of its own, so that no game kept by one
 // test's page is restored in the next.
-async function openPage(url = fileUrl, { prepare, viewport } = {}) {
-  const context = await chromium.browser.createBrowserContext();
+// A second tab of the same visit shares the first one's context (and so its
+// storage): pass that page as sameVisitAs.
+async function openPage(url = fileUrl, { prepare, viewport, sameVisitAs } = {}) {
+  const context = sameVisitAs
+    ? sameVisitAs.browserContext()
+    : await chromium.browser.createBrowserContext();
   const page = await context.newPage();
-  page.on("close", () => context.close().catch(() => {}));
+  if (!sameVisitAs) page.on("close", () => context.close().catch(() => {}));
   await page.setViewport(viewport ?? { width: 1100, height: 820 });
   const errors = [];
   page.on("console", (message) => {
@@ -136,12 +140,16 @@ async function typeMove(page, text) {
   await page.keyboard.press("Enter");
 }
 
-async function loadSetup(page, fen, moves) {
+// Loads a position; a game in progress is given up when the page asks,
+// unless keepAsking leaves the question open.
+async function loadSetup(page, fen, moves, { keepAsking = false } = {}) {
   const open = await page.$eval("#setup", (details) => details.open);
   if (!open) await page.click("#setup summary");
   await page.$eval("#setup-fen", (input, value) => (input.value = value), fen);
   await page.$eval("#setup-moves", (input, value) => (input.value = value), moves);
   await page.click("#setup-form button");
+  if (!keepAsking && (await page.$("#confirm-new[open]")))
+    await page.click('#confirm-new button[value="discard"]');
 }
 
 // Clicks Download PGN and reads the file the browser saved.
@@ -1187,7 +1195,11 @@ describe("the page in Chromium", { skip }, () => {
     await page.waitForFunction(() => document.getElementById("note").textContent.startsWith("FEN"));
     const copied = await page.evaluate(() => navigator.clipboard.readText());
     assert.equal(copied, game.fen());
+    // The game imported is in progress: importing again asks first, and a
+    // PGN the page cannot read is refused before any question.
     await page.click("#pgn-form button");
+    await page.waitForSelector("#confirm-new[open]");
+    await page.click('#confirm-new button[value="keep"]');
     await page.$eval("#pgn-text", (area) => (area.value = "1. e4 e5 2. Qh6"));
     await page.click("#pgn-form button");
     await waitIdle(page);
@@ -1338,6 +1350,220 @@ describe("the page in Chromium", { skip }, () => {
     await audit(page, "phone");
     await drag(page, "e2", "e4").catch(() => {});
     await page.evaluate(() => document.getElementById("alert").hidden || true);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+});
+
+// ---- What a player must be able to trust ----------------------------------
+
+describe("the page keeps faith with the player", { skip }, () => {
+  const clockOf = (page) => page.evaluate(() => self.quorvexPage.clock());
+  const pause = (millis) => new Promise((done) => setTimeout(done, millis));
+
+  async function chooseClock(page, minutes, increment) {
+    await page.select("#time-control", "custom");
+    await page.$eval("#custom-minutes", (input, value) => (input.value = value), String(minutes));
+    await page.$eval(
+      "#custom-increment",
+      (input, value) => {
+        input.value = value;
+        input.dispatchEvent(new Event("change"));
+      },
+      String(increment),
+    );
+  }
+
+  test("Take back during Quorvex's think stops its clock and gives back the move's increment", async () => {
+    const { page, errors } = await openPage();
+    await waitReady(page);
+    await chooseClock(page, 10, 5);
+    await drag(page, "e2", "e4");
+    await page.waitForFunction(() => self.quorvexPage.state().thinking);
+    await pause(300);
+    await page.click("#take-back");
+    await waitIdle(page);
+    assert.deepEqual((await state(page)).moves, []);
+    const first = await clockOf(page);
+    await pause(1500);
+    const later = await clockOf(page);
+    // Back at the start with the engine playing Black: no clock runs, and
+    // White has no increment for a move no longer on the board.
+    assert.equal(later.running, null);
+    assert.equal(later.b, first.b, "Black's clock stands still on White's turn");
+    assert.ok(later.w <= 600000, `White's clock at ${later.w} ms`);
+    assert.ok(later.b > 590000, `Black's clock at ${later.b} ms`);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test("a second tab never wipes out the game: the newest is kept and the other tab follows it", async () => {
+    const { page: a, errors } = await openPage(server.url);
+    await waitReady(a);
+    const { page: b } = await openPage(server.url, { sameVisitAs: a });
+    await waitReady(b);
+    await a.bringToFront();
+    await a.select("#engine-side", "none");
+    const moves = ["e2e4", "e7e5", "g1f3", "b8c6", "f1b5", "a7a6"];
+    for (const [i, move] of moves.entries()) {
+      await typeMove(a, move);
+      await waitMoves(a, i + 1);
+    }
+    await b.bringToFront();
+    await b.waitForFunction((n) => self.quorvexPage.state().moves.length === n, {}, moves.length);
+    await waitIdle(b);
+    assert.match(await text(b, "#note"), /another tab/);
+    await b.click("#flip");
+    await a.bringToFront();
+    await a.reload();
+    await waitReady(a);
+    assert.deepEqual((await state(a)).moves, moves);
+    assert.deepEqual(errors, []);
+    await b.close();
+    await a.close();
+  });
+
+  test("a piece clicked right after Quorvex's reply is taken, and a move made during its think is played after it", async () => {
+    const { page, errors } = await openPage();
+    await waitReady(page);
+    await page.select("#strength", "depth:1");
+    await clickClick(page, "e2", "e4");
+    await page.waitForFunction(() => self.quorvexPage.state().moves.length === 2, {
+      polling: "raf",
+    });
+    await clickClick(page, "g1", "f3");
+    await waitMoves(page, 3);
+    assert.equal((await state(page)).moves[2], "g1f3");
+
+    // A premove, played as soon as Quorvex has moved.
+    await page.select("#strength", "time:1000");
+    await waitIdle(page);
+    const count = (await state(page)).moves.length;
+    assert.equal(count % 2, 0, "White to move");
+    const thinkingAfter = (plies) =>
+      page.waitForFunction(
+        (n) => {
+          const s = self.quorvexPage.state();
+          return s.moves.length === n && s.thinking;
+        },
+        {},
+        plies,
+      );
+    await typeMove(page, "d2d4");
+    await thinkingAfter(count + 1);
+    await clickClick(page, "f1", "c4");
+    assert.equal(await page.evaluate(() => self.quorvexPage.premove()), "f1c4");
+    await thinkingAfter(count + 3);
+    assert.equal((await state(page)).moves[count + 2], "f1c4");
+
+    // One cancelled: a click on an empty square drops it.
+    await clickClick(page, "b1", "c3");
+    assert.equal(await page.evaluate(() => self.quorvexPage.premove()), "b1c3");
+    const empty = await squareCenter(page, "h5");
+    await page.mouse.click(empty.x, empty.y);
+    assert.equal(await page.evaluate(() => self.quorvexPage.premove()), null);
+    await waitMoves(page, count + 4);
+    await pause(500);
+    assert.equal((await state(page)).moves.length, count + 4, "nothing played for White");
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test("a reload keeps the time already spent on the current move", async () => {
+    const { page, errors } = await openPage();
+    await waitReady(page);
+    await page.select("#engine-side", "none");
+    await chooseClock(page, 0.5, 0);
+    await typeMove(page, "e2e4");
+    await waitMoves(page, 1);
+    await pause(1500);
+    const before = await clockOf(page);
+    assert.equal(before.running, "b");
+    await page.reload();
+    await waitReady(page);
+    const after = await clockOf(page);
+    assert.equal(after.running, "b");
+    assert.ok(after.b <= before.b, `Black's clock ${before.b} ms before, ${after.b} ms after`);
+    assert.ok(after.b > before.b - 5000, `Black's clock ${after.b} ms after the reload`);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test("Load and Import ask before they replace a game in progress", async () => {
+    const cases = [
+      {
+        name: "Load",
+        submit: async (page) => loadSetup(page, "", "", { keepAsking: true }),
+      },
+      {
+        name: "Import",
+        submit: async (page) => {
+          const open = await page.$eval("#setup", (details) => details.open);
+          if (!open) await page.click("#setup summary");
+          await page.$eval("#pgn-text", (area) => (area.value = "1. d4 d5 *"));
+          await page.click("#pgn-form button");
+        },
+        after: ["d2d4", "d7d5"],
+      },
+    ];
+    for (const c of cases) {
+      const { page, errors } = await openPage();
+      await waitReady(page);
+      await page.select("#strength", "depth:1");
+      await drag(page, "e2", "e4");
+      await waitMoves(page, 2);
+      const played = (await state(page)).moves;
+      await c.submit(page);
+      await page.waitForSelector("#confirm-new[open]", { timeout: 5000 });
+      await page.click('#confirm-new button[value="keep"]');
+      await waitIdle(page);
+      assert.deepEqual((await state(page)).moves, played, `${c.name}: kept`);
+      await c.submit(page);
+      await page.waitForSelector("#confirm-new[open]", { timeout: 5000 });
+      await page.click('#confirm-new button[value="discard"]');
+      await waitIdle(page);
+      assert.deepEqual((await state(page)).moves, c.after ?? [], `${c.name}: replaced`);
+      assert.deepEqual(errors, [], c.name);
+      await page.close();
+    }
+  });
+
+  test("with a clock the Strength choice is off and says why", async () => {
+    const { page, errors } = await openPage();
+    await waitReady(page);
+    const strength = () =>
+      page.$eval("#strength", (select) => ({
+        disabled: select.disabled,
+        reason: [...(select.getAttribute("aria-describedby") ?? "").split(" ")]
+          .map((id) => document.getElementById(id))
+          .filter((element) => element && !element.hidden)
+          .map((element) => element.textContent)
+          .join(" "),
+      }));
+    assert.equal((await strength()).disabled, false);
+    await page.select("#time-control", "5+0");
+    const off = await strength();
+    assert.equal(off.disabled, true);
+    assert.match(off.reason, /clock/i);
+    await page.select("#time-control", "none");
+    assert.deepEqual(await strength(), { disabled: false, reason: "" });
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test("a FEN with move number 0 is read as move 1", async () => {
+    const { page, errors } = await openPage();
+    await waitReady(page);
+    await page.select("#engine-side", "none");
+    await loadSetup(page, "4k3/8/8/8/8/8/8/R3K3 w Q - 0 0", "");
+    await waitIdle(page);
+    assert.equal((await state(page)).fen, "4k3/8/8/8/8/8/8/R3K3 w Q - 0 1");
+    await typeMove(page, "Ra8+");
+    await waitMoves(page, 1);
+    assert.match(await text(page, "#status"), /Check!/);
+    assert.equal(await text(page, "#moves"), "1. Ra8+");
+    const pgn = await page.evaluate(() => self.quorvexPage.pgn());
+    assert.doesNotThrow(() => new Chess().loadPgn(pgn));
     assert.deepEqual(errors, []);
     await page.close();
   });
