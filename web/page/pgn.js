@@ -1,0 +1,131 @@
+// PGN and FEN out of the page and PGN into it.
+import { Chess } from "chess.js";
+import { clock, resetClock, timeControl } from "./clock.js";
+import { stopThinking } from "./engine.js";
+import { game, gameEnd, record, setGame, shownPly, sideAfter, startingSide } from "./game.js";
+import { engineTurn } from "./play.js";
+import { engineSide } from "./settings.js";
+import { $, showAlert, showNote } from "./ui.js";
+import { render } from "./view.js";
+
+// A PGN pasted or opened, read by chess.js; null, with the reason shown,
+// when it cannot be read.
+export function readPgn(text) {
+  const chess = new Chess();
+  try {
+    chess.loadPgn(text);
+  } catch (error) {
+    showAlert(`PGN refused: ${error.message}. The game shown stays.`);
+    return null;
+  }
+  return chess;
+}
+
+// The game read is played through the engine, which checks every move.
+export async function importPgn(chess) {
+  const headers = chess.getHeaders();
+  const moves = chess.history({ verbose: true }).map((m) => m.lan);
+  if (!(await stopThinking())) return;
+  resetClock();
+  const fen = headers.FEN ?? "";
+  if (await setGame(fen, moves)) {
+    game.names = { w: headers.White ?? null, b: headers.Black ?? null };
+    const result = headers.Result;
+    if (!gameEnd() && ["1-0", "0-1", "1/2-1/2"].includes(result))
+      game.ended = { score: result, reason: "Result of the imported game" };
+    showNote(`Imported ${moves.length} half-moves.`);
+    render();
+    engineTurn();
+  } else render();
+}
+
+// Who played a side's moves: the movers recorded, else the imported game's
+// name, else whom the menu gives that side now.
+export function playerName(side) {
+  const names = new Set(game.movers.filter((mover, i) => mover !== null && sideAfter(i) === side));
+  if (names.size === 2) return "Player and Quorvex";
+  if (names.size === 1) return [...names][0];
+  if (game.names && game.names[side]) return game.names[side];
+  const engineSideNow = engineSide();
+  return engineSideNow === side || engineSideNow === "both" ? "Quorvex" : "Player";
+}
+
+function resultScore() {
+  const end = gameEnd();
+  return end ? end.score : "*";
+}
+
+export function pgnText() {
+  const { san } = record();
+  const date = new Date().toISOString().slice(0, 10).replaceAll("-", ".");
+  const end = gameEnd();
+  const headers = [
+    ["Event", "Quorvex in the browser"],
+    ["Site", "?"],
+    ["Date", date],
+    ["Round", "-"],
+    ["White", playerName("w")],
+    ["Black", playerName("b")],
+    ["Result", resultScore()],
+  ];
+  if (game.fen !== "") headers.push(["SetUp", "1"], ["FEN", game.fen]);
+  if (end && end.score !== "*") headers.push(["Termination", end.reason]);
+  if (clock) {
+    const control = timeControl();
+    if (control)
+      headers.push(["TimeControl", `${control.base / 1000}+${control.increment / 1000}`]);
+  }
+  let text = headers.map(([key, value]) => `[${key} "${value.replaceAll('"', "'")}"]`).join("\n");
+  const startsWithBlack = startingSide() === "b";
+  const firstNumber = game.fen === "" ? 1 : Number(game.fen.split(" ")[5]);
+  const parts = san.map((move, i) => {
+    const ply = i + (startsWithBlack ? 1 : 0);
+    const number = firstNumber + Math.floor(ply / 2);
+    if (ply % 2 === 0) return `${number}. ${move}`;
+    return i === 0 ? `${number}... ${move}` : move;
+  });
+  parts.push(resultScore());
+  // Lines of at most 79 characters, as export format asks.
+  const lines = [];
+  let line = "";
+  for (const part of parts) {
+    if (line !== "" && line.length + 1 + part.length > 79) {
+      lines.push(line);
+      line = part;
+    } else line = line === "" ? part : `${line} ${part}`;
+  }
+  lines.push(line);
+  return `${text}\n\n${lines.join("\n")}\n`;
+}
+
+export function downloadPgn() {
+  const url = URL.createObjectURL(new Blob([pgnText()], { type: "application/x-chess-pgn" }));
+  const link = document.createElement("a");
+  link.href = url;
+  link.download = "quorvex-game.pgn";
+  document.body.appendChild(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(url), 1000);
+}
+
+// The FEN of the position shown.
+function shownFen() {
+  return record().fens[shownPly()];
+}
+
+export async function copyFen() {
+  const fen = shownFen();
+  if (!fen) return;
+  try {
+    await navigator.clipboard.writeText(fen);
+    showNote("FEN copied.");
+  } catch {
+    // No clipboard here (a page from disk may have none): the FEN in the
+    // set-up box, selected, for copying by hand.
+    $("setup").open = true;
+    $("setup-fen").value = fen;
+    $("setup-fen").select();
+    showNote("FEN in the set-up box, selected.");
+  }
+}

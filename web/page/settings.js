@@ -1,0 +1,69 @@
+// The settings the player chooses: who Quorvex plays, its level and
+// strength, and which of them the page keeps.
+import { sideToMove } from "./game.js";
+import { $ } from "./ui.js";
+
+export function engineSide() {
+  return $("engine-side").value;
+}
+
+export function engineToMove() {
+  const side = engineSide();
+  return side === "both" || side === sideToMove();
+}
+
+// A level kept from an earlier visit, chosen once the levels are listed.
+let savedLevel = null;
+
+// The draws of a playing level are seeded once per page, from the clock.
+export const levelSeed = Date.now() % 2147483647;
+
+// The level choice, filled from the engine's own list of levels with their
+// measured ratings; the last is full strength, which the page asks for as 0.
+export function fillLevels(levels) {
+  const select = $("level");
+  if (!Array.isArray(levels) || select.options.length > 1) return;
+  const chosen = select.value;
+  select.replaceChildren();
+  levels.forEach((level, index) => {
+    const full = index === levels.length - 1;
+    const option = document.createElement("option");
+    option.value = full ? "0" : String(level.elo);
+    option.textContent = `${level.name} (rating about ${level.elo})`;
+    select.append(option);
+  });
+  select.value = savedLevel ?? chosen;
+  if (select.selectedIndex < 0) select.value = chosen;
+  savedLevel = null;
+}
+
+export function strengthRequest() {
+  const [kind, value] = $("strength").value.split(":");
+  return kind === "time"
+    ? { depth: 0, millis: Number(value) }
+    : { depth: Number(value), millis: 0 };
+}
+
+export const SETTINGS = [
+  "engine-side",
+  "level",
+  "strength",
+  "time-control",
+  "custom-minutes",
+  "custom-increment",
+];
+
+export function restoreSettings(saved) {
+  for (const id of SETTINGS) {
+    const value = saved.settings?.[id];
+    if (typeof value !== "string") continue;
+    const element = $(id);
+    if (element.tagName === "SELECT" && ![...element.options].some((o) => o.value === value)) {
+      // The levels are listed once the engine has started.
+      if (id === "level") savedLevel = value;
+      continue;
+    }
+    element.value = value;
+  }
+  $("sound").checked = saved.sound === true;
+}
