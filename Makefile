@@ -15,6 +15,8 @@
 #                  build-windows/quorvex-VERSION-windows-x86_64.zip
 #   make release   the source tarball, the .deb, the Windows zip, the web page
 #                  as a zip and SHA256SUMS in dist/
+#   make docs      the user's manual (README.md and docs/) as HTML pages in
+#                  build-docs/, its links checked (markdown-it, from npm ci)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
@@ -22,13 +24,14 @@ TSAN_BUILD ?= build-tsan
 WEB_BUILD ?= build-web
 WINDOWS_BUILD ?= build-windows
 DIST ?= dist
+DOCS_BUILD ?= build-docs
 PREFIX ?= /usr/local
 DESTDIR ?=
 # The builds are described in CMakePresets.json; the tests' release build adds
 # warnings as errors and insists on GoogleTest.
 TEST_OPTIONS = -DQUORVEX_WERROR=ON -DQUORVEX_REQUIRE_GTEST=ON
 
-.PHONY: all build run check test format-check tidy test-release test-sanitize test-tsan fuzz test-windows install package web windows release clean
+.PHONY: all build run check test format-check tidy test-release test-sanitize test-tsan fuzz test-windows install package web windows release docs clean
 
 all: build
 
@@ -86,8 +89,9 @@ test-windows:
 	  bash tests/windows/wine_test.sh $(WINDOWS_BUILD) $(BUILD); \
 	fi
 
+# The libFuzzer targets (clang), each for a short run over its corpus.
 fuzz:
-	@if [ -x tools/fuzz.sh ]; then tools/fuzz.sh; else echo "fuzz: no fuzz targets yet"; fi
+	@tools/fuzz.sh
 
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
@@ -104,9 +108,14 @@ windows:
 	cmake --preset windows -B $(WINDOWS_BUILD) >/dev/null
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
+# The link check runs in make test too (tests/scripts/docs_links.sh).
+docs:
+	node docs/build.mjs $(DOCS_BUILD)
+	node docs/check_links.mjs $(DOCS_BUILD)
+
 release:
 	BUILD=$(BUILD) WINDOWS_BUILD=$(WINDOWS_BUILD) WEB_BUILD=$(WEB_BUILD) DIST=$(DIST) JOBS=$(JOBS) \
 	  bash tools/release.sh
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TSAN_BUILD) build-fuzz build-wasm $(WEB_BUILD) $(WINDOWS_BUILD) $(DIST)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TSAN_BUILD) build-fuzz build-wasm $(WEB_BUILD) $(WINDOWS_BUILD) $(DIST) $(DOCS_BUILD)

@@ -3,7 +3,7 @@
 # alters, from the current optimised build, and shows the difference:
 #   tests/e2e/*.out          each transcript's expected output, from its .in
 #   the bench signature      "Total nodes" of quorvex-tools bench at depth 6 in
-#                            README.md and man/quorvex-tools.1, and at depth 4
+#                            docs/tools.md and man/quorvex-tools.1, and at depth 4
 #                            in tests/search_test.cpp
 # Read the diff before committing it: every changed line is a behaviour that
 # changed, and a signature change needs "Bench: N" in the commit message.
@@ -30,12 +30,12 @@ signature() { "$build/quorvex-tools" bench "$@" | sed -n 's/^Total nodes: //p'; 
 depth6=$(signature)
 depth4=$(signature 4)
 # Only the lines that state the signature; the numbers around them stay.
-sed -i "s/([0-9]* at the default depth 6)/($depth6 at the default depth 6)/" README.md
+sed -i "s/([0-9]* at the default depth 6)/($depth6 at the default depth 6)/" docs/tools.md
 sed -i -e "s/signature: [0-9]* at depth 6\./signature: $depth6 at depth 6./" \
   -e "s/^Total nodes: [0-9]*$/Total nodes: $depth6/" man/quorvex-tools.1
 sed -i "s/BENCH_SIGNATURE_DEPTH_4 = [0-9]*;/BENCH_SIGNATURE_DEPTH_4 = $depth4;/" tests/search_test.cpp
 
 echo "bench signature: $depth6 (depth 4: $depth4)"
 git status --short -- tests/e2e
-git --no-pager diff --stat -- tests/e2e README.md man/quorvex-tools.1 tests/search_test.cpp
-git --no-pager diff -- tests/e2e README.md man/quorvex-tools.1 tests/search_test.cpp
+git --no-pager diff --stat -- tests/e2e docs/tools.md man/quorvex-tools.1 tests/search_test.cpp
+git --no-pager diff -- tests/e2e docs/tools.md man/quorvex-tools.1 tests/search_test.cpp

@@ -185,6 +185,29 @@ repeat 3 "0 0" | stats_case "all lost" "" "pairs 3 pentanomial 3/0/0/0/0 elo -in
   "--sprt 0,10 --alpha 0.1 --beta 0.2" \
   "pairs 100 pentanomial 0/30/40/30/0 elo 0.0 +- 26.4 los 50.0% llr -0.28 (-1.50, 2.08) sprt continue"
 
+# ---- the referee's rules (tools/match/rules.mjs, chess.js) ----
+# name | opening moves | the last move | a fragment of the replies
+rules="$source_dir/tools/match/rules.mjs"
+while IFS='|' read -r name opening last expected; do
+  [ -n "$name" ] || continue
+  replies=$(printf '{"start": [%s]}\n{"move": "%s", "comment": "c"}\n{"pgn": {"Result": "*"}, "comment": "end"}\n' \
+    "$(printf '"%s",' $opening | sed 's/,$//')" "$last" | node "$rules" 2>&1)
+  case "$replies" in
+    *"$expected"*) ;;
+    *) fail "rules, $name: wanted '$expected' in: $replies" ;;
+  esac
+done <<'EOF2'
+checkmate|f2f3 e7e5 g2g4|d8h4|"end":{"result":"0-1","reason":"Black mates"}
+stalemate|e2e3 a7a5 d1h5 a8a6 h5a5 h7h5 h2h4 a6h6 a5c7 f7f6 c7d7 e8f7 d7b7 d8d3 b7b8 d3h7 b8c8 f7g6|c8e6|"end":{"result":"1/2-1/2","reason":"Stalemate"}
+third repetition|g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1|f6g8|"reason":"Threefold repetition"
+twice is not yet|g1f3 g8f6 f3g1|f6g8|"end":null
+an illegal move changes nothing|e2e4|e4e6|{"illegal":"e4e6"}
+standard notation is no move|e2e4|e5|{"illegal":"e5"}
+promotion, in the record|a2a4 b7b5 a4b5 a7a6 b5a6 c8b7 a6b7 b8c6|b7a8q|bxa8=Q {c; end} *
+promotion needs its letter|a2a4 b7b5 a4b5 a7a6 b5a6 c8b7 a6b7 b8c6|b7a8|{"illegal":"b7a8"}
+an illegal opening is refused|e2e5|e7e5|{"error":"opening move 'e2e5'"}
+EOF2
+
 # ---- the Python modules' own tests: the pair statistics' API, xboard's log ----
 if ! PYTHONPATH="$source_dir/tools" python3 "$source_dir/tests/scripts/match_tools_test.py" -q \
   >"$work/unittest.out" 2>&1; then
