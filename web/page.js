@@ -29,7 +29,7 @@ import {
   newGameClicked,
   offerDraw,
   replaceGame,
-  resign,
+  resignClicked,
   showHint,
   takeBack,
 } from "./page/play.js";
@@ -53,7 +53,7 @@ async function start() {
   });
   $("move-now").addEventListener("click", inTurn(moveNow));
   $("hint").addEventListener("click", inTurn(showHint));
-  $("resign").addEventListener("click", inTurn(resign));
+  $("resign").addEventListener("click", resignClicked);
   $("offer-draw").addEventListener("click", inTurn(offerDraw));
   $("review-button").addEventListener("click", inTurn(reviewGame));
   $("download-pgn").addEventListener("click", downloadPgn);
@@ -86,7 +86,7 @@ async function start() {
     const chess = readPgn($("pgn-text").value);
     if (chess)
       replaceGame("Discard the game in progress and import this game?", "Import", () =>
-        importInTurn(chess),
+        importInTurn(chess, $("pgn-text").value),
       );
   });
   $("pgn-file").addEventListener("change", async () => {

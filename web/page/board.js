@@ -10,7 +10,7 @@ import {
   PromotionDialog,
 } from "cm-chessboard/src/extensions/promotion-dialog/PromotionDialog.js";
 import { engine } from "./engine.js";
-import { game, gameOver, record, shownPly, sideToMove, toChessJsMove } from "./game.js";
+import { game, gameOver, moveLabel, record, shownPly, sideToMove, toChessJsMove } from "./game.js";
 import { playerMayMove, playerMove } from "./play.js";
 import { engineSide } from "./settings.js";
 import { $, clearAlert, showAlert, showNote } from "./ui.js";
@@ -56,7 +56,7 @@ export function playPremove() {
     game.legal.find((m) => m.length === 5 && m.startsWith(wanted.slice(0, 4)) && m[4] === "q");
   if (move && playerMayMove()) playerMove(move);
   else {
-    showNote(`Premove ${wanted} dropped: it is not a move here.`);
+    showNote(`Premove ${wanted} dropped: it is not a move here.`, game.version);
     render();
   }
 }
@@ -153,10 +153,21 @@ function closePromotion() {
   if (dialog && board.isPromotionDialogShown()) dialog.setDisplayState("hidden");
 }
 
+// The king taken onto its own rook castles on that side, as GUIs allow: the
+// king's square two files towards the rook.
+function castlingTarget(from, to) {
+  const king = board.getPiece(from);
+  const rook = board.getPiece(to);
+  if (!king || king[1] !== "k" || rook !== `${king[0]}r` || from[1] !== to[1]) return to;
+  const target = `${to[0] > from[0] ? "g" : "c"}${from[1]}`;
+  return game.legal.includes(from + target) ? target : to;
+}
+
 // Plays a move given as from, to and the promotion letter, if the engine lists
 // it; a pawn move to the last rank without a letter opens the chooser, which
 // belongs to this position only.
 function offerMove(from, to, letter) {
+  to = castlingTarget(from, to);
   const candidates = game.legal.filter((move) => move.startsWith(from + to));
   if (candidates.length === 0) return false;
   if (candidates.length === 1) {
@@ -186,6 +197,10 @@ function offerMove(from, to, letter) {
 function boardInput(event) {
   switch (event.type) {
     case INPUT_EVENT_TYPE.moveInputStarted: {
+      if (game.view !== null) {
+        showNote("An earlier move is shown: go to the last move (End) to play on.", game.version);
+        return false;
+      }
       if (!playerMayMove()) {
         if (!premoveAllowed() || !event.piece || event.piece[0] !== playerColour()) return false;
         selectedFrom = event.squareFrom;
@@ -218,6 +233,23 @@ function boardInput(event) {
 }
 
 // A move typed in coordinates or standard notation; the engine decides.
+// A move in standard notation as coordinates, or null. A pawn's move to the
+// last rank without its piece ("b8", "exd8") is read without one, so that the
+// chooser opens as for "b7b8".
+function standardMove(fen, text) {
+  for (const candidate of [text, `${text}=Q`]) {
+    try {
+      const found = new Chess(fen).move(candidate);
+      return candidate === text
+        ? found.from + found.to + (found.promotion ?? "")
+        : found.from + found.to;
+    } catch {
+      // not this reading
+    }
+  }
+  return null;
+}
+
 export function typedMove(event) {
   event.preventDefault();
   clearAlert();
@@ -231,12 +263,7 @@ export function typedMove(event) {
   let move = text.toLowerCase();
   if (!COORDINATE_MOVE.test(move)) {
     const fen = record().fens[game.moves.length];
-    try {
-      const found = fen && new Chess(fen).move(text);
-      move = found ? found.from + found.to + (found.promotion ?? "") : null;
-    } catch {
-      move = null;
-    }
+    move = fen ? standardMove(fen, text) : null;
   }
   if (move === null) {
     showAlert(`Move refused: ${text} is not a move here.`);
@@ -254,9 +281,16 @@ export function typedMove(event) {
 export function goToPly(ply) {
   const last = game.moves.length;
   const target = Math.max(0, Math.min(last, ply));
+  const before = shownPly();
   game.view = target === last ? null : target;
   selectedFrom = null;
   render();
+  // Stepping through the game says where it is to a screen reader.
+  if (target !== before) {
+    const { san } = record();
+    $("announce").textContent =
+      target === 0 ? "The starting position." : `After ${moveLabel(target - 1, san[target - 1])}.`;
+  }
 }
 
 // The arrow keys step through the game wherever they do not belong to a

@@ -26,6 +26,10 @@ export const game = {
   view: null, // the ply shown while stepping through the moves; null at the end
   review: null, // {scores, best, marks} once the finished game is reviewed
   version: 0,
+  // The draws of a playing level, seeded for each game from the clock, so
+  // that a level does not replay the same moves in every game of a visit.
+  seed: 1,
+  tags: null, // the Event, Site, Date and Round of an imported game
 };
 
 export function sideToMove() {
@@ -116,6 +120,8 @@ function takeGame(fen, moves, movers, reply) {
   const now = performance.now();
   pauseClock(now);
   dropPremove();
+  if (fen !== game.fen || moves.length < game.moves.length)
+    game.seed = (Date.now() + 7919 * game.version) % 2147483647;
   game.fen = fen;
   game.moves = moves;
   game.movers = movers;

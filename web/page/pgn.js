@@ -11,18 +11,39 @@ import { render } from "./view.js";
 // A PGN pasted or opened, read by chess.js; null, with the reason shown,
 // when it cannot be read.
 export function readPgn(text) {
+  // Each game's movetext ends in its result; chess.js reads one game only.
+  const movetext = text.replace(/\{[^}]*\}/g, " ").replace(/^\[.*\]\s*$/gm, " ");
+  const games = movetext.match(/(?:^|\s)(?:1-0|0-1|1\/2-1\/2|\*)(?=\s|$)/g) ?? [];
+  if (games.length > 1) {
+    showAlert(
+      `PGN refused: the text holds ${games.length} games; paste or open one. The game shown stays.`,
+    );
+    return null;
+  }
   const chess = new Chess();
   try {
     chess.loadPgn(text);
   } catch (error) {
-    showAlert(`PGN refused: ${error.message}. The game shown stays.`);
+    // The parser's own words name what it expected; the line is what helps.
+    const start = error.location?.start;
+    const where = start ? ` at line ${start.line}, column ${start.column}` : "";
+    showAlert(`PGN refused: it cannot be read${where}. The game shown stays.`);
     return null;
   }
   return chess;
 }
 
+// What an imported game had that the page does not keep, for the note.
+function droppedParts(text, chess) {
+  const parts = [];
+  if (chess.getComments().length > 0 || /\{[^}]*\}|;[^\n]*/.test(text)) parts.push("comments");
+  if (/\(/.test(text.replace(/\{[^}]*\}/g, "").replace(/^\[.*\]$/gm, ""))) parts.push("variations");
+  if (/\$\d+/.test(text)) parts.push("annotation glyphs");
+  return parts;
+}
+
 // The game read is played through the engine, which checks every move.
-export async function importPgn(chess) {
+export async function importPgn(chess, text) {
   const headers = chess.getHeaders();
   const moves = chess.history({ verbose: true }).map((m) => m.lan);
   if (!(await stopThinking())) return;
@@ -33,7 +54,15 @@ export async function importPgn(chess) {
     const result = headers.Result;
     if (!gameEnd() && ["1-0", "0-1", "1/2-1/2"].includes(result))
       game.ended = { score: result, reason: "Result of the imported game" };
-    showNote(`Imported ${moves.length} half-moves.`);
+    game.tags = Object.fromEntries(
+      ["Event", "Site", "Date", "Round"].filter((k) => headers[k]).map((k) => [k, headers[k]]),
+    );
+    const dropped = droppedParts(text, chess);
+    showNote(
+      `Imported ${moves.length} half-moves.` +
+        (dropped.length ? ` Not kept: its ${dropped.join(", ")}.` : ""),
+      game.version,
+    );
     render();
     engineTurn();
   } else render();
@@ -60,10 +89,10 @@ export function pgnText() {
   const date = new Date().toISOString().slice(0, 10).replaceAll("-", ".");
   const end = gameEnd();
   const headers = [
-    ["Event", "Quorvex in the browser"],
-    ["Site", "?"],
-    ["Date", date],
-    ["Round", "-"],
+    ["Event", game.tags?.Event ?? "Quorvex in the browser"],
+    ["Site", game.tags?.Site ?? "?"],
+    ["Date", game.tags?.Date ?? date],
+    ["Round", game.tags?.Round ?? "-"],
     ["White", playerName("w")],
     ["Black", playerName("b")],
     ["Result", resultScore()],
@@ -119,13 +148,13 @@ export async function copyFen() {
   if (!fen) return;
   try {
     await navigator.clipboard.writeText(fen);
-    showNote("FEN copied.");
+    showNote("FEN copied.", game.version);
   } catch {
     // No clipboard here (a page from disk may have none): the FEN in the
     // set-up box, selected, for copying by hand.
     $("setup").open = true;
     $("setup-fen").value = fen;
     $("setup-fen").select();
-    showNote("FEN in the set-up box, selected.");
+    showNote("FEN in the set-up box, selected.", game.version);
   }
 }

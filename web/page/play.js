@@ -122,6 +122,7 @@ export function newGameClicked() {
 const startNewGame = inTurn(async () => {
   if (!(await stopThinking())) return;
   game.names = null;
+  game.tags = null;
   resetClock();
   if (await setGame("", [])) engineTurn();
 });
@@ -166,6 +167,7 @@ export async function loadSetup() {
   const moves = moveText === "" ? [] : moveText.split(/\s+/);
   if (!(await stopThinking())) return;
   game.names = null;
+  game.tags = null;
   resetClock();
   if (await setGame(fen, moves)) {
     $("setup-fen").value = game.fen;
@@ -173,7 +175,16 @@ export async function loadSetup() {
   } else render();
 }
 
-export async function resign() {
+// Resigning ends the game for good: the page asks first.
+export function resignClicked() {
+  if (gameOver()) return;
+  confirmed = inTurn(resign);
+  $("confirm-new-text").textContent = "Resign this game?";
+  $("confirm-new-discard").textContent = "Resign";
+  $("confirm-new").showModal();
+}
+
+async function resign() {
   if (gameOver()) return;
   const side = engineSide();
   const loser = side === "w" ? "b" : side === "b" ? "w" : sideToMove();
@@ -197,7 +208,7 @@ export async function offerDraw() {
   if (engineScore < DRAW_ACCEPT_BELOW) {
     game.ended = { score: "1/2-1/2", reason: "Draw agreed" };
     game.version += 1;
-  } else showNote("Quorvex declines the draw.");
+  } else showNote("Quorvex declines the draw.", game.version);
   render();
 }
 
@@ -209,7 +220,7 @@ export async function showHint() {
     return;
   }
   showHintMarker(reply.move);
-  showNote(`Hint: ${sanOf(reply.move)}`);
+  showNote(`Hint: ${sanOf(reply.move)}`, game.version);
   render();
 }
 

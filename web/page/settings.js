@@ -15,9 +15,6 @@ export function engineToMove() {
 // A level kept from an earlier visit, chosen once the levels are listed.
 let savedLevel = null;
 
-// The draws of a playing level are seeded once per page, from the clock.
-export const levelSeed = Date.now() % 2147483647;
-
 // The level choice, filled from the engine's own list of levels with their
 // measured ratings; the last is full strength, which the page asks for as 0.
 export function fillLevels(levels) {

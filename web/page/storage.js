@@ -27,6 +27,7 @@ export function save() {
     moves: game.moves,
     movers: game.movers,
     names: game.names,
+    tags: game.tags,
     ended: game.ended,
     settings: Object.fromEntries(SETTINGS.map((id) => [id, $(id).value])),
     sound: $("sound").checked,
@@ -73,7 +74,10 @@ const followOtherTab = inTurn(async (text) => {
   if (!(await stopThinking())) return;
   restoreSettings(saved);
   if (await restoreGame(saved)) {
-    showNote("This game went on in another tab of the page; it is shown here as it stands.");
+    showNote(
+      "This game went on in another tab of the page; it is shown here as it stands.",
+      game.version,
+    );
     render();
   }
 });
@@ -106,6 +110,7 @@ export async function restoreGame(saved) {
   );
   if (!(await setGame(typeof saved.fen === "string" ? saved.fen : "", moves, movers))) return false;
   game.names = saved.names && typeof saved.names === "object" ? saved.names : null;
+  game.tags = saved.tags && typeof saved.tags === "object" ? saved.tags : null;
   if (saved.ended && typeof saved.ended.score === "string") game.ended = saved.ended;
   resetClock();
   const kept = saved.clock;

@@ -16,7 +16,12 @@ export function inTurn(action) {
 
 export const colourName = (side) => (side === "w" ? "White" : "Black");
 
+// A note says something of the game as it stands: it goes when the game
+// changes, and when an alert says something else.
+let noteVersion = null;
+
 export function showAlert(text) {
+  $("note").textContent = "";
   const alert = $("alert");
   alert.textContent = text;
   alert.hidden = false;
@@ -27,6 +32,15 @@ export function clearAlert() {
   $("alert").textContent = "";
 }
 
-export function showNote(text) {
+export function showNote(text, version) {
   $("note").textContent = text;
+  noteVersion = version;
+}
+
+// The note is cleared once the game is no longer the one it spoke of.
+export function clearStaleNote(version) {
+  if (noteVersion !== null && noteVersion !== version) {
+    $("note").textContent = "";
+    noteVersion = null;
+  }
 }

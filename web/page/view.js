@@ -18,7 +18,7 @@ import { playerMayMove } from "./play.js";
 import { renderReview } from "./review.js";
 import { engineSide, engineToMove } from "./settings.js";
 import { save } from "./storage.js";
-import { $, colourName } from "./ui.js";
+import { $, clearStaleNote, colourName } from "./ui.js";
 
 let lastAnnounced = -1;
 
@@ -118,7 +118,11 @@ export function render() {
   renderBoard();
   renderMoves();
   $("result").textContent = resultText();
-  $("status").textContent = statusText();
+  // A live region speaks every change: the status is written only when it
+  // says something new.
+  const status = statusText();
+  if ($("status").textContent !== status) $("status").textContent = status;
+  clearStaleNote(game.version);
   const over = gameOver();
   document.body.dataset.state = engine.failed
     ? "failed"

@@ -1129,6 +1129,9 @@ describe("the page in Chromium", { skip }, () => {
     await waitIdle(page);
     assert.equal(await text(page, "#note"), "Quorvex declines the draw.");
     await page.click("#resign");
+    await page.waitForSelector("#confirm-new[open]");
+    assert.equal(await text(page, "#confirm-new-text"), "Resign this game?");
+    await page.click('#confirm-new button[value="discard"]');
     await waitIdle(page);
     assert.equal(await text(page, "#result"), "0-1 White resigns");
     // A game over goes without asking.
@@ -1564,6 +1567,69 @@ describe("the page keeps faith with the player", { skip }, () => {
     assert.equal(await text(page, "#moves"), "1. Ra8+");
     const pgn = await page.evaluate(() => self.quorvexPage.pgn());
     assert.doesNotThrow(() => new Chess().loadPgn(pgn));
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test("the smaller promises: castling onto the rook, a typed promotion, plain PGN refusals, notes that go, moves announced", async () => {
+    const { page, errors } = await openPage();
+    await waitReady(page);
+    await page.select("#engine-side", "none");
+    const moves = [
+      // The king dropped on its own rook castles; a pawn's move to the last
+      // rank typed without its piece opens the chooser.
+      { fen: "4k3/8/8/8/8/8/8/4K2R w K - 0 1", play: ["e1", "h1"], want: ["e1g1"] },
+      { fen: "r3k3/8/8/8/8/8/8/4K3 b q - 0 1", play: ["e8", "a8"], want: ["e8c8"] },
+      { fen: "4k3/1P6/8/8/8/8/8/4K3 w - - 0 1", type: "b8", choose: "wr", want: ["b7b8r"] },
+    ];
+    for (const c of moves) {
+      await loadSetup(page, c.fen, "");
+      await waitIdle(page);
+      if (c.play) await drag(page, ...c.play);
+      else {
+        await typeMove(page, c.type);
+        await page.waitForSelector(`.promotion-dialog-button[data-piece="${c.choose}"]`, {
+          visible: true,
+        });
+        await page.click(`.promotion-dialog-button[data-piece="${c.choose}"]`);
+      }
+      await waitMoves(page, 1);
+      assert.deepEqual((await state(page)).moves, c.want, c.fen);
+    }
+
+    // Refused PGN in plain words, and no note of an earlier import beside it.
+    const pgns = [
+      { text: "1. e4 e5 *\n\n1. d4 d5 *", alert: /holds 2 games/ },
+      { text: "1. e4 e5 2. Nf3 ..", alert: /cannot be read at line 1/ },
+    ];
+    await page.$eval(
+      "#pgn-text",
+      (area) => (area.value = "1. e4 $1 {best by test} e5 (1... c5) *"),
+    );
+    await page.click("#pgn-form button");
+    if (await page.$("#confirm-new[open]"))
+      await page.click('#confirm-new button[value="discard"]');
+    await waitIdle(page);
+    assert.equal(
+      await text(page, "#note"),
+      "Imported 2 half-moves. Not kept: its comments, variations, annotation glyphs.",
+    );
+    for (const c of pgns) {
+      await page.$eval("#pgn-text", (area, value) => (area.value = value), c.text);
+      await page.click("#pgn-form button");
+      assert.match(await alertShown(page), c.alert);
+      assert.doesNotMatch(await alertShown(page), /Expected/);
+      assert.equal(await text(page, "#note"), "");
+    }
+
+    // Stepping back is announced, and a piece clicked there says why nothing moves.
+    await page.click("#first-move");
+    assert.equal(await text(page, "#announce"), "The starting position.");
+    await page.click("#next-move");
+    assert.equal(await text(page, "#announce"), "After 1. e4.");
+    await clickClick(page, "d7", "d5");
+    assert.match(await text(page, "#note"), /earlier move is shown/);
+    assert.deepEqual((await state(page)).moves, ["e2e4", "e7e5"]);
     assert.deepEqual(errors, []);
     await page.close();
   });
