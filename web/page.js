@@ -5,8 +5,10 @@
 // repetition, insufficient material, the fifty-move rule); the engine's own
 // result lines are not used, because its repetition count compares squares
 // only and can call a draw for a position that never repeated.
+import { analysisChanged, stopAnalysis } from "./page/analysis.js";
 import { COLOR } from "cm-chessboard/src/Chessboard.js";
 import {
+  board,
   createBoard,
   goToPly,
   navigationKey,
@@ -18,7 +20,16 @@ import {
 import { clock, clockLeft, resetClock, settleClock, tick } from "./page/clock.js";
 import { ask, engine, loadEngineScript, startEngine, stopThinking } from "./page/engine.js";
 import { game, resultText, setGame, shownPly } from "./page/game.js";
-import { copyFen, downloadPgn, importPgn, pgnText, readPgn } from "./page/pgn.js";
+import {
+  copyFen,
+  copyPgn,
+  copyShareLink,
+  downloadPgn,
+  importPgn,
+  pgnText,
+  readPgn,
+  sharedGame,
+} from "./page/pgn.js";
 import {
   changeEngineSide,
   confirmAnswered,
@@ -30,14 +41,31 @@ import {
   offerDraw,
   replaceGame,
   resignClicked,
+  analyseHereClicked,
   showHint,
   takeBack,
 } from "./page/play.js";
 import { reviewGame } from "./page/review.js";
-import { restoreSettings } from "./page/settings.js";
+import { applyLooks, restoreSettings } from "./page/settings.js";
 import { loadSaved, playerActs, restoreGame, save, storageChanged } from "./page/storage.js";
 import { $, actions, clearAlert, inTurn, showNote } from "./page/ui.js";
 import { render } from "./page/view.js";
+
+// A shared link's game is opened for the one who follows it, Quorvex
+// playing neither side; the link then leaves the address, so that a reload
+// gives back the game as it went on.
+async function openSharedGame() {
+  const shared = sharedGame();
+  if (!shared) return false;
+  history.replaceState(null, "", location.pathname + location.search);
+  $("engine-side").value = "none";
+  $("time-control").value = "none";
+  resetClock();
+  if (!(await setGame(shared.fen, shared.moves))) return false;
+  showNote("The game of a shared link.", game.version);
+  render();
+  return true;
+}
 
 async function start() {
   const saved = loadSaved();
@@ -54,10 +82,35 @@ async function start() {
   $("move-now").addEventListener("click", inTurn(moveNow));
   $("hint").addEventListener("click", inTurn(showHint));
   $("resign").addEventListener("click", resignClicked);
+  $("analyse-here").addEventListener("click", analyseHereClicked);
+  $("analysis-lines").addEventListener(
+    "change",
+    inTurn(async () => {
+      await stopAnalysis();
+      await analysisChanged();
+      save();
+      render();
+    }),
+  );
+  $("analyse").addEventListener(
+    "change",
+    inTurn(async () => {
+      await analysisChanged();
+      render();
+    }),
+  );
   $("offer-draw").addEventListener("click", inTurn(offerDraw));
   $("review-button").addEventListener("click", inTurn(reviewGame));
   $("download-pgn").addEventListener("click", downloadPgn);
   $("copy-fen").addEventListener("click", copyFen);
+  $("copy-pgn").addEventListener("click", copyPgn);
+  $("share").addEventListener("click", copyShareLink);
+  for (const id of ["theme", "board-colours"])
+    $(id).addEventListener("change", () => {
+      applyLooks(board);
+      save();
+    });
+  $("random-colour").addEventListener("change", () => save());
   $("engine-side").addEventListener("change", inTurn(changeEngineSide));
   $("strength").addEventListener("change", () => save());
   $("level").addEventListener("change", () => save());
@@ -118,10 +171,12 @@ async function start() {
   setInterval(tick, 100);
 
   if (saved) restoreSettings(saved);
+  applyLooks(board);
   render();
   // The engine's script, the largest file, is read once the board is drawn.
   await loadEngineScript();
   if (!(await startEngine())) return;
+  if (await openSharedGame()) return;
   if (saved && (await restoreGame(saved))) {
     clearAlert();
     render();

@@ -4,7 +4,9 @@
 import { Chess } from "chess.js";
 import { Chessboard, COLOR, INPUT_EVENT_TYPE } from "cm-chessboard/src/Chessboard.js";
 import { Accessibility } from "cm-chessboard/src/extensions/accessibility/Accessibility.js";
+import { Arrows } from "cm-chessboard/src/extensions/arrows/Arrows.js";
 import { Markers } from "cm-chessboard/src/extensions/markers/Markers.js";
+import { RightClickAnnotator } from "cm-chessboard/src/extensions/right-click-annotator/RightClickAnnotator.js";
 import {
   PROMOTION_DIALOG_RESULT_TYPE,
   PromotionDialog,
@@ -316,6 +318,15 @@ export function setOrientation(side) {
   board.setOrientation(side, true);
 }
 
+// Quorvex's best move in an analysis, an arrow of its own colour.
+export const ARROW_TYPE_BEST = { class: "arrow-best" };
+
+export function showBestArrow(move) {
+  if (!board) return;
+  board.removeArrows(ARROW_TYPE_BEST);
+  if (move) board.addArrow(ARROW_TYPE_BEST, move.slice(0, 2), move.slice(2, 4));
+}
+
 // The board, drawn at once with the kept game's position (chess.js follows
 // it) while the engine starts, turned as it was, with its input.
 export function createBoard(saved) {
@@ -327,6 +338,10 @@ export function createBoard(saved) {
     style: { borderType: "frame", animationDuration: 150, pieces: { file: "pieces/standard.svg" } },
     extensions: [
       { class: Markers, props: { sprite: "markers.svg" } },
+      // Arrows and circles drawn with the right button, as players mark a
+      // board; their arrows' sprite is in the page as the markers' is.
+      { class: Arrows, props: { sprite: "arrows.svg" } },
+      { class: RightClickAnnotator },
       { class: PromotionDialog },
       {
         class: Accessibility,
@@ -353,6 +368,8 @@ export function createBoard(saved) {
   board.view.svg.addEventListener(
     "mousedown",
     (event) => {
+      // A left click clears the arrows and circles drawn, as on other boards.
+      if (event.button === 0) board.setAnnotations({});
       if (!premove) return;
       const square = event.target.closest?.("[data-square]")?.dataset.square;
       const piece = square ? board.getPiece(square) : null;

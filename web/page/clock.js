@@ -6,6 +6,7 @@ import { engine, stopThinking } from "./engine.js";
 import { game, gameOver, record, sideAfter, sideToMove } from "./game.js";
 import { playerName } from "./pgn.js";
 import { engineToMove } from "./settings.js";
+import { playSound } from "./sound.js";
 import { $, colourName, inTurn } from "./ui.js";
 import { render } from "./view.js";
 
@@ -130,6 +131,12 @@ export function tick() {
   for (const side of ["w", "b"]) {
     const element = document.querySelector(`.clock[data-side="${side}"] .clock-time`);
     element.textContent = clockText(clockLeft(side, now));
+  }
+  // Ten seconds left on the player's clock is said once, by a sound.
+  const player = clock.running;
+  if (player && !clock.warned?.[player] && clockLeft(player, now) < 10000 && !engineToMove()) {
+    clock.warned = { ...clock.warned, [player]: true };
+    playSound("low-time");
   }
   if (clock.running && clockLeft(clock.running, now) <= 0 && !flagging) {
     flagging = true;

@@ -124,7 +124,7 @@ export async function stopThinking() {
 export async function runThink(request, purpose) {
   const think = { iterations: [], version: game.version, purpose };
   engine.think = think;
-  if (purpose === "move") clearThinking();
+  if (purpose === "move" || purpose === "analysis") clearThinking();
   render();
   // Only the engine's own moves are played at the chosen level; hints, draw
   // offers and the review are judged at full strength.

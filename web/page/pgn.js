@@ -158,3 +158,47 @@ export async function copyFen() {
     showNote("FEN in the set-up box, selected.", game.version);
   }
 }
+
+async function copyText(text, what) {
+  try {
+    await navigator.clipboard.writeText(text);
+    showNote(`${what} copied.`, game.version);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+export async function copyPgn() {
+  if (await copyText(pgnText(), "PGN")) return;
+  // No clipboard here: the PGN in the import box, selected, to copy by hand.
+  $("setup").open = true;
+  $("pgn-text").value = pgnText();
+  $("pgn-text").select();
+  showNote("PGN in the import box, selected.", game.version);
+}
+
+// A link that holds the game in its fragment, which a browser never sends:
+// the start position's FEN (none for the initial one) and the moves.
+export function shareLink() {
+  const parts = new URLSearchParams();
+  if (game.fen !== "") parts.set("fen", game.fen);
+  if (game.moves.length > 0) parts.set("moves", game.moves.join(" "));
+  const url = new URL(location.href);
+  url.hash = parts.toString();
+  return url.href;
+}
+
+export async function copyShareLink() {
+  const link = shareLink();
+  history.replaceState(null, "", link);
+  if (!(await copyText(link, "Link"))) showNote("The link is in the address bar.", game.version);
+}
+
+// The game a shared link holds, or null: {fen, moves}.
+export function sharedGame() {
+  const parts = new URLSearchParams(location.hash.slice(1));
+  if (!parts.has("fen") && !parts.has("moves")) return null;
+  const moves = (parts.get("moves") ?? "").split(/\s+/).filter((m) => m !== "");
+  return { fen: parts.get("fen") ?? "", moves };
+}

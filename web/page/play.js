@@ -1,10 +1,21 @@
 // The course of the game: the player's and Quorvex's moves, and what the
 // buttons do to the game (new game, take back, resign, draw, hint).
+import { analysisChanged, stopAnalysis } from "./analysis.js";
 import { COLOR } from "cm-chessboard/src/Chessboard.js";
 import { playPremove, premove, setOrientation, showHintMarker } from "./board.js";
 import { clock, pauseClock, resetClock, settleClock, takeBackGains } from "./clock.js";
 import { ask, engine, runThink, stopThinking } from "./engine.js";
-import { game, gameOver, sanOf, setGame, sideAfter, sideToMove, takeEngineReply } from "./game.js";
+import {
+  game,
+  gameOver,
+  record,
+  sanOf,
+  setGame,
+  shownPly,
+  sideAfter,
+  sideToMove,
+  takeEngineReply,
+} from "./game.js";
 import { engineSide, engineToMove, strengthRequest } from "./settings.js";
 import { playSound } from "./sound.js";
 import { following } from "./storage.js";
@@ -43,7 +54,15 @@ async function playMove(move, mover) {
   takeEngineReply(reply);
   game.version += 1;
   settleClock(now);
-  playSound(capture);
+  playSound(
+    gameOver()
+      ? "end"
+      : record().checks[game.moves.length]
+        ? "check"
+        : capture
+          ? "capture"
+          : "move",
+  );
   render();
   if (mover === "Quorvex" && premove) playPremove();
   else engineTurn();
@@ -51,6 +70,7 @@ async function playMove(move, mover) {
 }
 
 export async function engineTurn() {
+  if (engineToMove() && !(await stopAnalysis())) return;
   if (!engine.ready || engine.think || following || gameOver() || !engineToMove()) return;
   settleClock(performance.now());
   const side = sideToMove();
@@ -121,6 +141,11 @@ export function newGameClicked() {
 
 const startNewGame = inTurn(async () => {
   if (!(await stopThinking())) return;
+  // A colour drawn for the player: Quorvex takes the other.
+  if ($("random-colour").checked) {
+    $("engine-side").value = Math.random() < 0.5 ? "w" : "b";
+    setOrientation($("engine-side").value === "w" ? COLOR.black : COLOR.white);
+  }
   game.names = null;
   game.tags = null;
   resetClock();
@@ -198,6 +223,7 @@ async function resign() {
 // worse.
 export async function offerDraw() {
   if (!playerMayMove() || !["w", "b"].includes(engineSide())) return;
+  if (!(await stopAnalysis())) return;
   const reply = await runThink({ depth: DRAW_DEPTH, millis: 0 }, "draw");
   if (!reply || reply.type !== "bestmove" || reply.score === null) {
     render();
@@ -214,6 +240,7 @@ export async function offerDraw() {
 
 export async function showHint() {
   if (!playerMayMove()) return;
+  if (!(await stopAnalysis())) return;
   const reply = await runThink(strengthRequest(), "hint");
   if (!reply || reply.type !== "bestmove" || reply.move === "") {
     render();
@@ -224,8 +251,37 @@ export async function showHint() {
   render();
 }
 
+// The player may move when the engine is not thinking, or only analysing.
 export function playerMayMove() {
-  return engine.ready && !engine.think && !gameOver() && !engineToMove() && game.view === null;
+  const thinking = engine.think !== null && engine.think.purpose !== "analysis";
+  return engine.ready && !thinking && !gameOver() && !engineToMove() && game.view === null;
 }
 
-export const playerMove = inTurn((move) => playMove(move, "Player"));
+export const playerMove = inTurn(async (move) => {
+  if (!(await stopAnalysis())) return false;
+  return playMove(move, "Player");
+});
+
+// A position of the game, the one shown, becomes a board for analysis: the
+// moves after it go, Quorvex plays neither side and analyses, with no clock.
+export const analyseFromHere = inTurn(async () => {
+  const ply = shownPly();
+  if (!(await stopThinking())) return;
+  $("engine-side").value = "none";
+  $("time-control").value = "none";
+  $("analyse").checked = true;
+  await analysisChanged();
+  const names = game.names;
+  resetClock();
+  if (await setGame(game.fen, game.moves.slice(0, ply), game.movers.slice(0, ply)))
+    game.names = names;
+  render();
+});
+
+export function analyseHereClicked() {
+  replaceGame(
+    "Leave the game in progress to analyse the position shown?",
+    "Analyse",
+    analyseFromHere,
+  );
+}

@@ -1,5 +1,6 @@
 // The review of a finished game: every position looked at by the engine,
 // drawn as a graph of the evaluation with the mistakes listed.
+import { stopAnalysis } from "./analysis.js";
 import { Chess } from "chess.js";
 import { ask, engine, runThink } from "./engine.js";
 import {
@@ -23,6 +24,7 @@ const REVIEW_DEPTH = 5;
 // after each move from White's side, the engine's move in each position, and
 // the moves that lost most marked.
 export async function reviewGame() {
+  if (!(await stopAnalysis())) return;
   if (!gameOver() || engine.think) return;
   const total = game.moves.length;
   const scores = [];

@@ -48,7 +48,24 @@ export const SETTINGS = [
   "time-control",
   "custom-minutes",
   "custom-increment",
+  "theme",
+  "board-colours",
+  "analysis-lines",
 ];
+
+// The page's theme and the board's colours, as chosen: a theme of "system"
+// follows the system's light or dark choice (style.css).
+export function applyLooks(board) {
+  document.documentElement.dataset.theme = $("theme").value;
+  const colours = $("board-colours").value;
+  if (board && board.props.style.cssClass !== colours) {
+    board.props.style.cssClass = colours;
+    board.view.svg.setAttribute(
+      "class",
+      `cm-chessboard border-type-${board.props.style.borderType} ${colours}`,
+    );
+  }
+}
 
 export function restoreSettings(saved) {
   for (const id of SETTINGS) {
@@ -63,4 +80,5 @@ export function restoreSettings(saved) {
     element.value = value;
   }
   $("sound").checked = saved.sound === true;
+  $("random-colour").checked = saved.randomColour === true;
 }

@@ -31,6 +31,7 @@ export function save() {
     ended: game.ended,
     settings: Object.fromEntries(SETTINGS.map((id) => [id, $(id).value])),
     sound: $("sound").checked,
+    randomColour: $("random-colour").checked,
     orientation,
     // The clocks as last settled, and when the running one started, so that
     // a reload charges the time spent on the move under way.

@@ -1,6 +1,9 @@
 // Showing the game: the status line, the moves, the engine's thinking, and
 // the redraw of everything after each change.
-import { renderBoard } from "./board.js";
+import { COLOR } from "cm-chessboard/src/Chessboard.js";
+import { playSound } from "./sound.js";
+import { analyseIfWanted, showAnalysisIteration } from "./analysis.js";
+import { orientation, renderBoard } from "./board.js";
 import { clock, renderClocks } from "./clock.js";
 import { engine } from "./engine.js";
 import {
@@ -36,7 +39,8 @@ function scoreText({ score, mate }) {
 export function showIteration(iteration) {
   if (!engine.think) return;
   engine.think.iterations.push(iteration);
-  if (engine.think.purpose !== "move") return;
+  if (engine.think.purpose === "analysis") showAnalysisIteration(iteration);
+  if (!["move", "analysis"].includes(engine.think.purpose)) return;
   const row = document.createElement("tr");
   for (const text of [
     iteration.depth,
@@ -59,9 +63,10 @@ function statusText() {
   const thinking = engine.think;
   if (thinking && thinking.purpose === "move") return "Quorvex is thinking…";
   if (thinking && thinking.purpose === "review") return "Quorvex is reviewing the game…";
-  if (thinking) return "Quorvex is looking at the position…";
+  if (thinking && thinking.purpose !== "analysis") return "Quorvex is looking at the position…";
   const side = colourName(sideToMove());
   const check = record().checks[game.moves.length] ? " Check!" : "";
+  if (thinking) return `${side} to move.${check} Quorvex analyses.`;
   return engineToMove() ? `${side} to move (Quorvex).${check}` : `${side} to move.${check}`;
 }
 
@@ -129,7 +134,9 @@ export function render() {
     : !engine.ready
       ? "starting"
       : engine.think
-        ? "thinking"
+        ? engine.think.purpose === "analysis"
+          ? "analysing"
+          : "thinking"
         : over
           ? "over"
           : "waiting";
@@ -158,7 +165,60 @@ export function render() {
   // Strength says.
   $("strength").disabled = clock !== null;
   $("strength-reason").hidden = clock === null;
+  $("analyse-here").disabled = !usable || game.moves.length === 0;
   renderClocks();
   renderReview();
   save();
+  renderMaterial();
+  // The game's end is heard once, when it comes.
+  if (over && wasOver === false) playSound("end");
+  wasOver = engine.ready ? over : null;
+  queueMicrotask(analyseIfWanted);
+}
+
+let wasOver = null;
+
+// The pieces each side has taken in the position shown, and the material
+// difference beside the side ahead, by the usual values.
+const VALUES = { p: 1, n: 3, b: 3, r: 5, q: 9 };
+const FULL_SET = { p: 8, n: 2, b: 2, r: 2, q: 1 };
+const FIGURES = { p: "♟", n: "♞", b: "♝", r: "♜", q: "♛" };
+const NAMES = { p: "pawn", n: "knight", b: "bishop", r: "rook", q: "queen" };
+
+function renderMaterial() {
+  const fen = record().fens[shownPly()];
+  const bottom = orientation === COLOR.black ? "b" : "w";
+  const counts = { w: {}, b: {} };
+  for (const ch of (fen ?? "").split(" ")[0] ?? "") {
+    const type = ch.toLowerCase();
+    if (!(type in VALUES)) continue;
+    const side = ch === type ? "b" : "w";
+    counts[side][type] = (counts[side][type] ?? 0) + 1;
+  }
+  const worth = (side) =>
+    Object.entries(counts[side]).reduce((sum, [type, n]) => sum + VALUES[type] * n, 0);
+  for (const side of ["w", "b"]) {
+    const element = document.querySelector(`.material[data-side="${side}"]`);
+    const other = side === "w" ? "b" : "w";
+    // What this side took: the other's pieces missing from a full set
+    // (a promoted piece can make that negative: none shown then).
+    const taken = Object.keys(VALUES).flatMap((type) =>
+      Array(Math.max(0, FULL_SET[type] - (counts[other][type] ?? 0))).fill(type),
+    );
+    const lead = worth(side) - worth(other);
+    element.style.order = side === bottom ? "3" : "1";
+    // The figurines for the eye, words for a screen reader.
+    const shown = document.createElement("span");
+    shown.setAttribute("aria-hidden", "true");
+    shown.textContent = fen
+      ? taken.map((type) => FIGURES[type]).join("") + (lead > 0 ? ` +${lead}` : "")
+      : "";
+    const said = document.createElement("span");
+    said.className = "visually-hidden";
+    const named = taken.map((type) => NAMES[type]).join(", ");
+    said.textContent = named
+      ? `${colourName(side)} has taken ${named}${lead > 0 ? `, ${lead} ahead` : ""}.`
+      : "";
+    element.replaceChildren(shown, said);
+  }
 }

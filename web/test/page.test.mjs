@@ -134,6 +134,16 @@ async function clickClick(page, from, to) {
   await page.mouse.click(b.x, b.y);
 }
 
+// An arrow drawn with the right button, as a player marks a board.
+async function rightDrag(page, from, to) {
+  const a = await squareCenter(page, from);
+  const b = await squareCenter(page, to);
+  await page.mouse.move(a.x, a.y);
+  await page.mouse.down({ button: "right" });
+  await page.mouse.move(b.x, b.y, { steps: 8 });
+  await page.mouse.up({ button: "right" });
+}
+
 async function typeMove(page, text) {
   await page.click("#move-input", { clickCount: 3 });
   await page.keyboard.type(text);
@@ -1351,6 +1361,21 @@ describe("the page in Chromium", { skip }, () => {
     await audit(page, "a game reviewed");
     await page.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true });
     await audit(page, "phone");
+    await page.setViewport({ width: 1100, height: 820 });
+    // The analysis board with a line and its arrow, an arrow drawn by hand,
+    // and all of it again in the dark theme.
+    await page.click("#first-move");
+    await page.click("#analyse-here");
+    await page.waitForFunction(() => document.querySelector("#board .arrow-best") !== null);
+    await rightDrag(page, "g1", "f3");
+    await audit(page, "the analysis board, an arrow drawn");
+    await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: "dark" }]);
+    await audit(page, "dark, as the system");
+    await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: "light" }]);
+    await page.select("#theme", "dark");
+    await audit(page, "dark, chosen");
+    await page.click("#analyse");
+    await waitIdle(page);
     await drag(page, "e2", "e4").catch(() => {});
     await page.evaluate(() => document.getElementById("alert").hidden || true);
     assert.deepEqual(errors, []);
@@ -1630,6 +1655,118 @@ describe("the page keeps faith with the player", { skip }, () => {
     await clickClick(page, "d7", "d5");
     assert.match(await text(page, "#note"), /earlier move is shown/);
     assert.deepEqual((await state(page)).moves, ["e2e4", "e7e5"]);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+});
+
+describe("what a player of other sites' computer play expects", { skip }, () => {
+  test("analysis with the line live, arrows and circles by hand, material, Copy PGN, a shared link, a random colour", async () => {
+    const { page, errors } = await openPage(server.url);
+    await page
+      .browserContext()
+      .overridePermissions(server.url, [
+        "clipboard-read",
+        "clipboard-write",
+        "clipboard-sanitized-write",
+      ]);
+    await waitReady(page);
+    await page.select("#engine-side", "none");
+    for (const [i, move] of ["e2e4", "d7d5", "e4d5"].entries()) {
+      await typeMove(page, move);
+      await waitMoves(page, i + 1);
+    }
+    assert.equal(await text(page, '.material[data-side="w"] [aria-hidden]'), "♟ +1");
+    assert.equal(
+      await text(page, '.material[data-side="w"] .visually-hidden'),
+      "White has taken pawn, 1 ahead.",
+    );
+    assert.equal(await text(page, '.material[data-side="b"]'), "");
+
+    // The analysis: its line, the evaluation bar and the best move's arrow,
+    // again after a move made while it runs.
+    // Three lines, each from a move of its own, the best one's first move
+    // as the arrow and its score on the bar.
+    const analysis = async () => {
+      await page.waitForFunction(
+        () =>
+          document.querySelectorAll("#analysis-line li").length === 3 &&
+          document.querySelector("#board .arrow-best") !== null,
+        { timeout: 30000 },
+      );
+      return page.evaluate(() => ({
+        lines: [...document.querySelectorAll("#analysis-line li")].map((li) => li.textContent),
+        bar: !document.getElementById("eval-bar").hidden,
+        arrow: document.querySelector("#board .arrow-best").dataset.arrow,
+        state: document.body.dataset.state,
+      }));
+    };
+    await page.select("#analysis-lines", "3");
+    await page.click("#analyse");
+    const first = await analysis();
+    assert.equal(first.bar, true);
+    assert.equal(first.state, "analysing");
+    const firstMoves = first.lines.map((line) => {
+      assert.match(line, /^Depth \d+, [-+]?\d+\.\d\d: /);
+      return line.split(": ")[1].split(" ")[0];
+    });
+    assert.equal(new Set(firstMoves).size, 3, first.lines.join(" | "));
+    const chess = new Chess(fenAfter(["e2e4", "d7d5", "e4d5"]));
+    const best = chess.move(firstMoves[0]);
+    assert.equal(first.arrow, best.from + best.to, "the arrow is the best line's first move");
+    await typeMove(page, "d8d5");
+    await page.waitForFunction(() => self.quorvexPage.state().moves.length === 4);
+    const second = await analysis();
+    assert.notDeepEqual(second.lines, first.lines);
+    await page.click("#analyse");
+    await waitIdle(page);
+    assert.equal(await page.$("#board .arrow-best"), null);
+    assert.equal(await page.$eval("#eval-bar", (bar) => bar.hidden), true);
+
+    // Arrows and circles with the right button, gone at a left click.
+    await rightDrag(page, "g1", "f3");
+    await rightDrag(page, "d5", "d5");
+    assert.equal((await page.$$("#board .arrow-success")).length, 1);
+    assert.equal((await page.$$("#board .marker-circle-success")).length, 1);
+    const empty = await squareCenter(page, "h5");
+    await page.mouse.click(empty.x, empty.y);
+    assert.equal((await page.$$("#board .arrow-success")).length, 0);
+    assert.equal((await page.$$("#board .marker-circle-success")).length, 0);
+
+    // Copy PGN, and a shared link opened in a page of its own.
+    await page.click("#copy-pgn");
+    await page.waitForFunction(() => document.getElementById("note").textContent === "PGN copied.");
+    const copied = new Chess();
+    copied.loadPgn(await page.evaluate(() => navigator.clipboard.readText()));
+    assert.deepEqual(copied.history(), ["e4", "d5", "exd5", "Qxd5"]);
+    await page.click("#share");
+    await page.waitForFunction(
+      () => document.getElementById("note").textContent === "Link copied.",
+    );
+    const link = await page.evaluate(() => navigator.clipboard.readText());
+    assert.match(link, /#moves=e2e4\+d7d5\+e4d5\+d8d5$/);
+    const { page: other, errors: otherErrors } = await openPage(link);
+    await waitReady(other);
+    assert.deepEqual((await state(other)).moves, ["e2e4", "d7d5", "e4d5", "d8d5"]);
+    assert.equal(await other.$eval("#engine-side", (select) => select.value), "none");
+    assert.equal(await other.evaluate(() => location.hash), "");
+    assert.deepEqual(otherErrors, []);
+    await other.close();
+
+    // A random colour each new game: Quorvex takes one side, the board turns.
+    await page.click("#random-colour");
+    await page.click("#new-game");
+    await page.click('#confirm-new button[value="discard"]');
+    await waitIdle(page);
+    const side = await page.$eval("#engine-side", (select) => select.value);
+    assert.ok(["w", "b"].includes(side), side);
+    if (side === "w") await waitMoves(page, 1);
+    const y = async (square) => (await squareCenter(page, square)).y;
+    assert.equal(
+      (await y("a1")) > (await y("a8")),
+      side === "b",
+      "the player's side at the bottom",
+    );
     assert.deepEqual(errors, []);
     await page.close();
   });
