@@ -46,7 +46,7 @@ import {
   takeBack,
 } from "./page/play.js";
 import { reviewGame } from "./page/review.js";
-import { applyLooks, restoreSettings } from "./page/settings.js";
+import { applyLooks, restoreSettings, showLevelElo } from "./page/settings.js";
 import { loadSaved, playerActs, restoreGame, save, storageChanged } from "./page/storage.js";
 import { $, actions, clearAlert, inTurn, showNote } from "./page/ui.js";
 import { render } from "./page/view.js";
@@ -83,6 +83,11 @@ async function start() {
   $("hint").addEventListener("click", inTurn(showHint));
   $("resign").addEventListener("click", resignClicked);
   $("analyse-here").addEventListener("click", analyseHereClicked);
+  for (const id of ["level", "level-elo"])
+    $(id).addEventListener("input", () => {
+      showLevelElo();
+      save();
+    });
   $("analysis-lines").addEventListener(
     "change",
     inTurn(async () => {
@@ -172,6 +177,7 @@ async function start() {
 
   if (saved) restoreSettings(saved);
   applyLooks(board);
+  showLevelElo();
   render();
   // The engine's script, the largest file, is read once the board is drawn.
   await loadEngineScript();

@@ -1,8 +1,8 @@
 // The engine's worker: starting it, its requests and replies in order, and
 // its thinks, which are stopped by ending the worker.
 import { game, takeEngineReply } from "./game.js";
-import { fillLevels } from "./settings.js";
-import { $, showAlert } from "./ui.js";
+import { fillLevels, levelElo } from "./settings.js";
+import { showAlert } from "./ui.js";
 import { clearThinking, render, showIteration } from "./view.js";
 
 // A worker that has not said it is ready by then is taken to have failed.
@@ -128,7 +128,7 @@ export async function runThink(request, purpose) {
   render();
   // Only the engine's own moves are played at the chosen level; hints, draw
   // offers and the review are judged at full strength.
-  const level = purpose === "move" ? { level: Number($("level").value), seed: game.seed } : {};
+  const level = purpose === "move" ? { level: levelElo(), seed: game.seed } : {};
   const reply = await ask({ type: "think", ...request, ...level });
   if (engine.think !== think) return null;
   engine.think = null;

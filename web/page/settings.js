@@ -29,9 +29,14 @@ export function fillLevels(levels) {
     option.textContent = `${level.name} (rating about ${level.elo})`;
     select.append(option);
   });
+  const rating = document.createElement("option");
+  rating.value = "rating";
+  rating.textContent = "A rating of my choice";
+  select.append(rating);
   select.value = savedLevel ?? chosen;
   if (select.selectedIndex < 0) select.value = chosen;
   savedLevel = null;
+  showLevelElo();
 }
 
 export function strengthRequest() {
@@ -51,7 +56,20 @@ export const SETTINGS = [
   "theme",
   "board-colours",
   "analysis-lines",
+  "level-elo",
 ];
+
+// The rating Quorvex's moves are played at, 0 for full strength: a named
+// level's, or the number chosen on the slider.
+export function levelElo() {
+  const value = $("level").value;
+  return value === "rating" ? Number($("level-elo").value) : Number(value);
+}
+
+export function showLevelElo() {
+  $("level-rating").hidden = $("level").value !== "rating";
+  $("level-elo-text").textContent = `about ${$("level-elo").value}`;
+}
 
 // The page's theme and the board's colours, as chosen: a theme of "system"
 // follows the system's light or dark choice (style.css).

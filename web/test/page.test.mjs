@@ -315,9 +315,12 @@ describe("the page in Chromium", { skip }, () => {
   test("the level choice lists the engine's levels with their ratings, and a low level answers", async () => {
     const { page, errors } = await openPage();
     await waitReady(page);
-    const options = await page.$$eval("#level option", (list) =>
+    const all = await page.$$eval("#level option", (list) =>
       list.map((option) => ({ value: option.value, label: option.textContent })),
     );
+    // The named levels, and a rating of the player's choice at the end.
+    assert.equal(all.at(-1).value, "rating");
+    const options = all.slice(0, -1);
     assert.ok(options.length >= 3, JSON.stringify(options));
     assert.equal(options.at(-1).value, "0", "the last level is full strength");
     assert.equal(await page.$eval("#level", (select) => select.value), "0");
@@ -337,6 +340,25 @@ describe("the page in Chromium", { skip }, () => {
       new Chess(fenAfter(["e2e4"]))
         .moves({ verbose: true })
         .some((m) => m.from + m.to === s.moves[1]),
+    );
+
+    // A rating of the player's choice, on the slider: its number shown, and
+    // Quorvex answers at it.
+    assert.equal(await page.$eval("#level-rating", (element) => element.hidden), true);
+    await page.select("#level", "rating");
+    await page.$eval("#level-elo", (input) => {
+      input.value = "850";
+      input.dispatchEvent(new Event("input", { bubbles: true }));
+    });
+    assert.equal(await page.$eval("#level-rating", (element) => element.hidden), false);
+    assert.equal(await text(page, "#level-elo-text"), "about 850");
+    await drag(page, "d2", "d4");
+    await waitMoves(page, 4);
+    const after = await state(page);
+    assert.ok(
+      new Chess(fenAfter(after.moves.slice(0, 3)))
+        .moves({ verbose: true })
+        .some((m) => m.from + m.to === after.moves[3]),
     );
     assert.deepEqual(errors, []);
     await page.close();
