@@ -72,9 +72,16 @@ export function showLevelElo() {
 }
 
 // The page's theme and the board's colours, as chosen: a theme of "system"
-// follows the system's light or dark choice (style.css).
+// follows the system's light or dark choice, also when it changes.
+const systemDark = matchMedia("(prefers-color-scheme: dark)");
+let looksBoard = null;
+systemDark.addEventListener("change", () => applyLooks(looksBoard));
+
 export function applyLooks(board) {
-  document.documentElement.dataset.theme = $("theme").value;
+  looksBoard = board;
+  const theme = $("theme").value;
+  const dark = theme === "dark" || (theme === "system" && systemDark.matches);
+  document.documentElement.dataset.theme = dark ? "dark" : "light";
   const colours = $("board-colours").value;
   if (board && board.props.style.cssClass !== colours) {
     board.props.style.cssClass = colours;

@@ -134,6 +134,17 @@ async function clickClick(page, from, to) {
   await page.mouse.click(b.x, b.y);
 }
 
+// The page may read and write the clipboard, as a person allows it.
+function allowClipboard(page) {
+  return page
+    .browserContext()
+    .overridePermissions(server.url, [
+      "clipboard-read",
+      "clipboard-write",
+      "clipboard-sanitized-write",
+    ]);
+}
+
 // An arrow drawn with the right button, as a player marks a board.
 async function rightDrag(page, from, to) {
   const a = await squareCenter(page, from);
@@ -1188,13 +1199,7 @@ describe("the page in Chromium", { skip }, () => {
 
   test("a hint shows the engine's move; a PGN imported comes back identical in its moves; the FEN copies", async () => {
     const { page, errors } = await openPage(server.url);
-    await page
-      .browserContext()
-      .overridePermissions(server.url, [
-        "clipboard-read",
-        "clipboard-write",
-        "clipboard-sanitized-write",
-      ]);
+    await allowClipboard(page);
     await waitReady(page);
     await page.select("#strength", "depth:3");
     await page.click("#hint");
@@ -1685,13 +1690,7 @@ describe("the page keeps faith with the player", { skip }, () => {
 describe("what a player of other sites' computer play expects", { skip }, () => {
   test("analysis with the line live, arrows and circles by hand, material, Copy PGN, a shared link, a random colour", async () => {
     const { page, errors } = await openPage(server.url);
-    await page
-      .browserContext()
-      .overridePermissions(server.url, [
-        "clipboard-read",
-        "clipboard-write",
-        "clipboard-sanitized-write",
-      ]);
+    await allowClipboard(page);
     await waitReady(page);
     await page.select("#engine-side", "none");
     for (const [i, move] of ["e2e4", "d7d5", "e4d5"].entries()) {
