@@ -275,35 +275,54 @@ TEST_F(SearchTest, HugeMaterialLeadIsNoMate) {
   }
 }
 
+// One think to a fixed depth: its last iteration's nodes, score and line.
+struct ThinkCase {
+  const char* fen;
+  int depth;
+  std::int64_t nodes;
+  int score;
+  const char* line;
+};
+
+void expectThink(const ThinkCase& c) {
+  SCOPED_TRACE(std::string(c.fen) + " depth " + std::to_string(c.depth));
+  loadPosition(c.fen);
+  collected.clear();
+  const SearchReporter reporter = {nullptr, collectIteration, nullptr, nullptr};
+  testLimits = depthLimits(c.depth);
+  findBestMove(testLimits, &reporter);
+  ASSERT_EQ(collected.size(), static_cast<std::size_t>(c.depth));
+  EXPECT_EQ(collected.back().nodes, c.nodes);
+  EXPECT_EQ(collected.back().score, c.score);
+  EXPECT_EQ(collected.back().line, c.line);
+}
+
+// Nine queens a side: the capture search's long exchanges stack lists of
+// some 200 entries at many plies. A stack too small for them dropped the
+// moves that did not fit, so these thinks searched fewer nodes (399863 and
+// 1044497) and the second chose a8c6 at 3145, winning nothing of the kind.
+TEST_F(SearchTest, WidePositionsSearchEveryMove) {
+  constexpr const char* NINE_QUEENS = "Qq2QQQQ/5q2/KQq3Q1/4q1Q1/kq4q1/4q3/q3Q3/q7 w - - 0 1";
+  for (const ThinkCase& c :
+       {ThinkCase{NINE_QUEENS, 2, 405645, 1049, "f8b4 g4b4 a8c6"},
+        ThinkCase{NINE_QUEENS, 4, 2137035, 1048,
+                  "f8b4 g4b4 a8c6 a4b3 e2a2 a1a2 c6a4 a2a4 e8a4 b3a4 b6b8 f7g8 b8g8"},
+        ThinkCase{"1Q1q4/q4k1q/Q4q1q/8/K6Q/6q1/1QQQqQQ1/2Q2qq1 w - - 0 1", 3, 1053322, 1787,
+                  "b8a7 f7e8 a6e2 f1e2 d2d8"}})
+    expectThink(c);
+}
+
 // A lead inside the mate range's edge is no mate and was never faulty: the
 // bound must leave its think exactly as it was before there was a bound (the
 // figures are that build's). Bounded at 8000, both played another line.
 TEST_F(SearchTest, LeadBelowTheMateRangeThinksAsUnbounded) {
-  struct Case {
-    const char* fen;
-    int depth;
-    std::int64_t nodes;
-    int score;
-    const char* line;
-  };
-  const Case cases[] = {
+  const ThinkCase cases[] = {
       // Static score -8370: the rook's sacrifice is a real mate in two.
       {"6rk/6pp/8/8/8/QQ6/QQQQ4/QQQK4 b - - 0 1", 3, 538, -9998, "g8e8 b2g7"},
       // Static score -7330, but the tree passes -8000 where the rook is lost.
       {"r6k/6pp/8/8/8/8/QQQQ4/QQQQK3 b - - 0 1", 4, 6733, -7537, "a8e8 e1f2 e8f8 f2g3 f8f6 c2h7"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.fen);
-    loadPosition(c.fen);
-    collected.clear();
-    const SearchReporter reporter = {nullptr, collectIteration, nullptr, nullptr};
-    testLimits = depthLimits(c.depth);
-    findBestMove(testLimits, &reporter);
-    ASSERT_EQ(collected.size(), static_cast<std::size_t>(c.depth));
-    EXPECT_EQ(collected.back().nodes, c.nodes);
-    EXPECT_EQ(collected.back().score, c.score);
-    EXPECT_EQ(collected.back().line, c.line);
-  }
+  for (const ThinkCase& c : cases) expectThink(c);
 }
 
 // The soft limit ends a think between iterations once it has passed, but never
@@ -855,8 +874,11 @@ TEST(SearchCommandTest, NoMoveIsNone) {
   EXPECT_EQ(result.output, std::string(HEADER) + "  1          1  -10000 \nbestmove none\n");
 }
 
+// A depth is bounded as perft's is: "search 0" once thought for nothing and
+// printed "bestmove none" in the start position.
 TEST(SearchCommandTest, RefusesBadArguments) {
-  for (const char* arguments : {"search", "search x", "search -1", "search 3 8/8/8 w - - 0 1"}) {
+  for (const char* arguments : {"search", "search x", "search -1", "search 0", "search 32",
+                                "search 2147483647", "search 3 8/8/8 w - - 0 1"}) {
     const ProgramRun result = runTools(arguments);
     EXPECT_EQ(result.status, 2) << arguments;
     EXPECT_EQ(result.output, "") << arguments;
@@ -876,7 +898,7 @@ TEST(BenchCommandTest, SignatureIsUnchanged) {
 }
 
 TEST(BenchCommandTest, RefusesBadDepth) {
-  for (const char* arguments : {"bench 0", "bench x", "bench 3 4"})
+  for (const char* arguments : {"bench 0", "bench x", "bench 3 4", "bench 32", "bench 99"})
     EXPECT_EQ(runTools(arguments).status, 2) << arguments;
 }
 

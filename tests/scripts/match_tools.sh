@@ -115,6 +115,9 @@ while IFS='|' read -r name lines expected; do
 done <<'EOF'
 names, a line without one|e2e4 e7e5\tOpen game\nd2d4\n|e2e4 e7e5=Open game/d2d4=
 Windows line ends|e2e4 e7e5\tOpen game\r\nd2d4\r\n|e2e4 e7e5=Open game/d2d4=
+line ends of CR alone, once one opening with a CR in its name|e2e4 e7e5\tOpen game\rd2d4\tClosed\r|e2e4 e7e5=Open game/d2d4=Closed
+blank lines at the end, once refused as an opening without moves|e2e4\n\n\r\n \n|e2e4=
+a blank line between openings|e2e4\n\nd2d4\n|error: opening 2 has no moves
 a tab in a name, which would start a fifth column|e2e4\tOpen\tgame\n|e2e4=Open game
 castling and a promotion|e2e4 d7d5 e4d5 g8f6 d5d6 b8c6 d6c7 e7e6 c7d8n\tx\n|e2e4 d7d5 e4d5 g8f6 d5d6 b8c6 d6c7 e7e6 c7d8n=x
 a king's move too far|e2e4 e7e5 e1e3\tx\n|error: opening 1 (x), ply 3: 'e1e3' is not a legal move

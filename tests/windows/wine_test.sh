@@ -124,6 +124,37 @@ run quorvex-tools.exe openings <"$work/lines-crlf" >"$work/openings-windows"
 [ "$(wc -l <"$work/openings-linux")" -eq 2 ] && cmp -s "$work/openings-linux" "$work/openings-windows" ||
   fail "openings reads lines with CR LF ends otherwise than the Linux build reads them"
 
+# ---- input read as bytes: byte 0x1A ends no input, and CR LF still ends a line ----
+# In the C run-time's text mode a 0x1A byte ended standard input: the rest,
+# a NUL line the openings check refuses included, was never read.
+# sameAsLinux NAME PROGRAM INPUT [ARGS]: the Windows program answers INPUT as
+# the Linux one does, on stdout and stderr, with the same exit status.
+sameAsLinux() {
+  local name=$1 program=$2 input=$3 linuxStatus windowsStatus
+  "$linux/$program" "${@:4}" <"$input" >"$work/bytes-linux" 2>"$work/bytes-linux.err"
+  linuxStatus=$?
+  wine "$stage/$program.exe" "${@:4}" <"$input" 2>"$work/bytes-windows.err" | tr -d '\r' >"$work/bytes-windows"
+  windowsStatus=${PIPESTATUS[0]}
+  if ! cmp -s "$work/bytes-linux" "$work/bytes-windows" || [ "$linuxStatus" != "$windowsStatus" ] ||
+    ! tr -d '\r' <"$work/bytes-windows.err" | cmp -s "$work/bytes-linux.err" -; then
+    fail "$name: the Windows program answers (exit $windowsStatus) $(head -c 400 "$work/bytes-windows")," \
+      "the Linux one (exit $linuxStatus) $(head -c 400 "$work/bytes-linux")"
+  fi
+}
+printf 'isready\nfoo\032bar\r\nisready\r\nquit\r\n' >"$work/uci-1a"
+sameAsLinux "quorvex-uci after a 0x1A byte" quorvex-uci "$work/uci-1a"
+grep -c '^readyok$' "$work/bytes-windows" | grep -qx 2 || fail "quorvex-uci.exe stopped reading at 0x1A"
+printf 'sd 1\r\nfoo\032bar\r\ngo\r\n' >"$work/console-1a"
+sameAsLinux "the console after a 0x1A byte" quorvex "$work/console-1a"
+grep -q '^Quorvex move: ' "$work/bytes-windows" || fail "quorvex.exe stopped reading at 0x1A"
+printf 'xboard\r\nforce\r\nsd 1\r\n\032\r\ne2e4\r\ngo\r\n' >"$work/xboard-1a"
+sameAsLinux "xboard after a 0x1A byte" quorvex "$work/xboard-1a"
+grep -q '^move ' "$work/bytes-windows" || fail "quorvex.exe under xboard stopped reading at 0x1A"
+printf 'e2e4 e7e5\tOne\r\n\032\r\nd2d4\000\tTwo\r\n' >"$work/openings-1a"
+sameAsLinux "openings on standard input after a 0x1A byte" quorvex-tools "$work/openings-1a" openings
+sameAsLinux "openings from a file after a 0x1A byte" quorvex-tools /dev/null openings "$work/openings-1a"
+grep -q 'NUL byte' "$work/bytes-windows.err" || fail "openings.exe did not see the NUL byte after 0x1A: $(cat "$work/bytes-windows.err")"
+
 # ---- the process tests of quorvex-tests ----
 filter='E2eFolder.*:E2eDialogue.*:E2e/Transcript.*:Uci.*:*/Uci*.*:Recorded/GuiReplay.*'
 filter="$filter:Robustness/*:Fuzz/CorpusProgramReplay.*:SearchCommandTest.*:BenchCommandTest.*:EvalToolTest.*"
