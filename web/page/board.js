@@ -355,6 +355,17 @@ export function createBoard(saved) {
     ],
   });
   board.enableMoveInput(boardInput);
+  // The board keeps its chooser's group, with the role of a dialog, while
+  // the chooser is closed: empty, it is hidden from screen readers.
+  const chooser = board.view.svg.querySelector(".promotion-dialog-group");
+  if (chooser) {
+    const hideWhenEmpty = () =>
+      chooser.firstChild
+        ? chooser.removeAttribute("aria-hidden")
+        : chooser.setAttribute("aria-hidden", "true");
+    new MutationObserver(hideWhenEmpty).observe(chooser, { childList: true });
+    hideWhenEmpty();
+  }
   // The keyboard's Escape drops the piece picked up, and its dots with it.
   board.view.svg.addEventListener("keydown", (event) => {
     if (event.key === "Escape") cancelPremove();

@@ -556,6 +556,15 @@ describe("the page in Chromium", { skip }, () => {
       // The board shows what the engine holds: the pawn back on e7 when dismissed.
       const where = c.choose ? ["e8", c.choose] : ["e7", "wp"];
       await page.waitForSelector(`#board g[data-square="${where[0]}"][data-piece="${where[1]}"]`);
+      // The chooser closed leaves no empty dialog for a screen reader.
+      const dialogs = (await page.accessibility.snapshot({ interestingOnly: false })) ?? {};
+      const roles = [];
+      const walk = (node) => {
+        roles.push(node.role);
+        for (const child of node.children ?? []) walk(child);
+      };
+      walk(dialogs);
+      assert.ok(!roles.includes("dialog"), `${c.name}: a dialog is left`);
     }
     assert.deepEqual(errors, []);
     await page.close();
