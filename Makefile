@@ -91,7 +91,7 @@ test-windows:
 
 # The libFuzzer targets (clang), each for a short run over its corpus.
 fuzz:
-	@tools/fuzz.sh
+	@JOBS=$(JOBS) tools/fuzz.sh
 
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"

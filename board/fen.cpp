@@ -6,6 +6,7 @@
 
 #include "board/attacks.h"
 #include "board/position.h"
+#include "board/snapshot.h"
 
 namespace {
 
@@ -162,7 +163,7 @@ int readEnPassant(std::string_view field, FenPosition& pos, char* message, int s
   if (field == "-") return 1;
   if (field.size() != 2 || field[0] < 'a' || field[0] > 'h' || field[1] < '1' || field[1] > '8')
     return fail(message, size, "en passant: not a square");
-  const int sq = (field[0] - 'a') + 8 * (8 - (field[1] - '0'));
+  const int sq = squareOfText(field[0], field[1]);
   // The square a pawn of the side not to move has just passed over.
   const int pawn = pos.side == WHITE ? sq + 8 : sq - 8;
   const int start = pos.side == WHITE ? sq - 8 : sq + 8;
@@ -225,15 +226,11 @@ int setPositionFromFen(const char* fen, char* message, int messageSize) {
 
   // The check test reads the engine's board, so try the new one and put the
   // old one back when the side not to move turns out to be in check.
-  int savedColor[64];
-  int savedPiece[64];
-  std::memcpy(savedColor, squareColor, sizeof savedColor);
-  std::memcpy(savedPiece, squarePiece, sizeof savedPiece);
+  const PositionSnapshot saved = takeSnapshot();
   std::memcpy(squareColor, pos.color, sizeof squareColor);
   std::memcpy(squarePiece, pos.piece, sizeof squarePiece);
   if (isInCheck(pos.side ^ 1)) {
-    std::memcpy(squareColor, savedColor, sizeof squareColor);
-    std::memcpy(squarePiece, savedPiece, sizeof squarePiece);
+    restoreSnapshot(saved);
     return fail(message, messageSize, "placement: the side not to move is in check");
   }
   sideToMove = pos.side;
@@ -245,4 +242,42 @@ int setPositionFromFen(const char* fen, char* message, int messageSize) {
   undoCount = 0;
   plyMoveStart[0] = 0;
   return 1;
+}
+
+void writeFen(char* text, int size) {
+  static constexpr char letters[] = "PNBRQK";
+  char fen[FEN_TEXT_SIZE];
+  int length = 0;
+  for (int row = 0; row < 8; ++row) {
+    int empties = 0;
+    for (int column = 0; column < 8; ++column) {
+      const int sq = row * 8 + column;
+      if (squarePiece[sq] == EMPTY) {
+        ++empties;
+        continue;
+      }
+      if (empties > 0) fen[length++] = static_cast<char>('0' + empties);
+      empties = 0;
+      const char letter = letters[squarePiece[sq]];
+      fen[length++] = squareColor[sq] == WHITE ? letter : static_cast<char>(letter - 'A' + 'a');
+    }
+    if (empties > 0) fen[length++] = static_cast<char>('0' + empties);
+    if (row < 7) fen[length++] = '/';
+  }
+  fen[length++] = ' ';
+  fen[length++] = sideToMove == WHITE ? 'w' : 'b';
+  fen[length++] = ' ';
+  const int rightsStart = length;
+  for (const Castling& castling : castlings)
+    if (castleRights & castling.right) fen[length++] = castling.letter;
+  if (length == rightsStart) fen[length++] = '-';
+  fen[length++] = ' ';
+  if (enPassantSquare < 0) {
+    fen[length++] = '-';
+  } else {
+    fen[length++] = static_cast<char>('a' + enPassantSquare % 8);
+    fen[length++] = static_cast<char>('8' - enPassantSquare / 8);
+  }
+  std::snprintf(fen + length, sizeof fen - static_cast<std::size_t>(length), " %d 1", fiftyCount);
+  if (size > 0) std::snprintf(text, static_cast<std::size_t>(size), "%s", fen);
 }

@@ -100,6 +100,7 @@ TEST_F(Attacks, CheckAndMissingKing) {
   EXPECT_EQ(isInCheck(WHITE), 1);
 }
 
+// label: exact
 TEST_F(MoveGeneration, StartPositionListInOrder) {
   setupStartPosition();
   for (auto& row : historyScore)
@@ -116,6 +117,7 @@ TEST_F(MoveGeneration, StartPositionListInOrder) {
   EXPECT_EQ(plyMoveStart[1], plyMoveStart[0]);
 }
 
+// label: exact
 TEST_F(MoveGeneration, HistoryScoresQuietMovesAndEnPassant) {
   setupStartPosition();
   for (auto& row : historyScore)
@@ -133,6 +135,7 @@ TEST_F(MoveGeneration, HistoryScoresQuietMovesAndEnPassant) {
   historyScore[28][19] = 0;
 }
 
+// label: exact
 TEST_F(MoveGeneration, BlackEnPassantComesLast) {
   setupStartPosition();
   playLine("a2a3 d7d5 a3a4 d5d4 e2e4");
@@ -168,6 +171,7 @@ TEST_F(MoveGeneration, BlockedPawnsAndOwnPieces) {
   }
 }
 
+// label: exact
 TEST_F(MoveGeneration, CastlingListedFromRightsAlone) {
   // In check and with pieces in between, both castlings are still listed.
   loadPosition("4k3/8/8/8/8/8/4r3/RN2K1NR w KQ - 0 1");

@@ -81,6 +81,10 @@ TEST_F(Fen, RefusesBrokenTextAndLeavesThePosition) {
       {"4k3/8/8/3pP3/8/8/8/4K3 w - d3 0 1", "en passant"},
       {"4k3/8/8/3pP3/8/8/8/4K3 b - d6 0 1", "en passant"},
       {"4k3/3p4/8/3pP3/8/8/8/4K3 w - d6 0 1", "en passant"},
+      // A square the right pawn has passed, empty before and behind, but on
+      // another rank than a double step crosses.
+      {"4k3/8/8/8/4p3/8/8/4K3 w - e5 0 1", "en passant"},
+      {"4k3/8/8/4P3/8/8/8/4K3 b - e4 0 1", "en passant"},
       {"4k3/8/8/8/8/8/8/4K3 w - - -1 1", "halfmove"},
       {"4k3/8/8/8/8/8/8/4K3 w - - x 1", "halfmove"},
       {"4k3/8/8/8/8/8/8/4K3 w - - 1000000000 1", "halfmove"},
@@ -105,12 +109,12 @@ TEST_F(Fen, RefusesBrokenTextAndLeavesThePosition) {
   for (const Case& c : cases) {
     setupStartPosition();
     playLine("e2e4 c7c5 g1f3");
-    const PositionSnapshot before = PositionSnapshot::take();
+    const PositionSnapshot before = takeSnapshot();
     char message[200] = "";
     EXPECT_EQ(setPositionFromFen(c.fen.c_str(), message, sizeof message), 0) << c.fen;
     EXPECT_NE(std::string(message).find(c.field), std::string::npos)
         << c.fen << " gave: " << message;
-    EXPECT_TRUE(PositionSnapshot::take() == before) << c.fen;
+    EXPECT_TRUE(takeSnapshot() == before) << c.fen;
   }
   EXPECT_EQ(setPositionFromFen(nullptr, nullptr, 0), 0);
 }

@@ -462,7 +462,7 @@ void loadQueensBoard() {
 
 TEST_F(MoveStackCapacity, StackedListsStopAtTheLastEntry) {
   loadQueensBoard();
-  const PositionSnapshot before = PositionSnapshot::take();
+  const PositionSnapshot before = takeSnapshot();
   plyMoveStart[0] = FIRST_ENTRY;
   for (int ply = 0; ply < MAX_PLY - 1; ++ply) {
     searchPly = ply;
@@ -481,12 +481,12 @@ TEST_F(MoveStackCapacity, StackedListsStopAtTheLastEntry) {
   searchPly = 0;
   plyMoveStart[0] = 0;
   generateMoves();
-  EXPECT_TRUE(PositionSnapshot::take() == before);
+  EXPECT_TRUE(takeSnapshot() == before);
 }
 
 TEST_F(MoveStackCapacity, SearchThatOverflowsLeavesThePositionIntact) {
   loadQueensBoard();
-  const PositionSnapshot before = PositionSnapshot::take();
+  const PositionSnapshot before = takeSnapshot();
   // Cleared, so that a move left in the last entry shows that a list reached it.
   std::fill(moveStack, moveStack + MOVE_STACK_SIZE, MoveEntry{0, 0});
   searchPly = 0;
@@ -502,7 +502,7 @@ TEST_F(MoveStackCapacity, SearchThatOverflowsLeavesThePositionIntact) {
   EXPECT_EQ(searchAborted, 1);
   EXPECT_NE(moveStack[MOVE_STACK_SIZE - 1].move, 0u) << "the search never filled the stack";
   plyMoveStart[0] = 0;
-  EXPECT_TRUE(PositionSnapshot::take() == before);
+  EXPECT_TRUE(takeSnapshot() == before);
   searchPly = 0;
   generateMoves();
   bool listed = false;
@@ -532,6 +532,9 @@ int runInProcess(const char* prefix, const std::string& bytes) {
 
 // The engine playing both sides, one "go" per move, until the record is full:
 // every move it chose must replay as a legal move from the start position.
+// That the game lasts so long is a property of the search's own moves: a
+// change of the evaluation can end it in a draw first.
+// label: exact
 TEST_F(SelfPlay, EngineMovesStayLegalUpToTheFullRecord) {
   EXPECT_EQ(runInProcess("", "sd 1\n" + repeated("go\n", 420)), 0);
   EXPECT_EQ(undoCount, UNDO_STACK_SIZE - 1) << "the game ended before the record was full";

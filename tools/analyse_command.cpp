@@ -18,6 +18,7 @@
 
 #include "board/attacks.h"
 #include "board/fen.h"
+#include "board/legal.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/position.h"
@@ -288,20 +289,11 @@ int setUpGame(const char* label) {
   return 1;
 }
 
-int hasLegalMove() {
-  generateRootMoves();
-  for (int i = 0; i < plyMoveStart[1]; ++i) {
-    if (!playMove(moveStack[i].move)) continue;
-    undoMove();
-    return 1;
-  }
-  return 0;
-}
-
 // Scores the position before ply and, unless it is the last, plays the
 // game's move there. 0, after saying why, when that move is not legal.
 int scorePly(int ply, int depth, const char* label) {
-  analysis.hasScore[ply] = hasLegalMove();
+  generateRootMoves();
+  analysis.hasScore[ply] = hasLegalMove() ? 1 : 0;
   analysis.better[ply][0] = '\0';
   Move best = 0;
   if (!analysis.hasScore[ply] && !isInCheck(sideToMove)) {

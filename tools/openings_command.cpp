@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "board/legal.h"
 #include "board/makemove.h"
 #include "board/move.h"
 #include "board/movegen.h"
@@ -38,11 +39,8 @@ int outputLength = 0;
 // an opening must say what it means.
 bool playExactMove(const char* word) {
   generateRootMoves();
-  for (int i = 0; i < plyMoveStart[1]; ++i) {
-    const Move move = moveStack[i].move;
-    if (std::strcmp(formatMove(move), word) == 0) return playMove(move) != 0;
-  }
-  return false;
+  const Move move = findMove(word);
+  return move != 0 && playMove(move) != 0;
 }
 
 // Checks one opening (the text of its line, cut at the tab into moves and

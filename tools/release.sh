@@ -16,7 +16,7 @@ build=${BUILD:-build}
 windowsBuild=${WINDOWS_BUILD:-build-windows}
 webBuild=${WEB_BUILD:-build-web}
 dist=${DIST:-dist}
-jobs=${JOBS:-4}
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 version=$(sed -n 's/^project(Quorvex VERSION \([0-9][0-9.]*\) .*/\1/p' CMakeLists.txt)
 [ -n "$version" ] || { echo "release: no project version in CMakeLists.txt" >&2; exit 1; }

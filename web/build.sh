@@ -9,7 +9,7 @@ set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:-$source_dir/build-web}
 mkdir -p "$out" && out=$(cd "$out" && pwd)
-jobs=${JOBS:-4}
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 if ! command -v emcmake >/dev/null 2>&1; then
   echo "build-web: emcmake not found (Debian: apt-get install emscripten)" >&2

@@ -108,11 +108,14 @@ done < <(grep -v '^#' "$source_dir/tests/data/perftsuite.epd" | grep .)
 echo "windows: perft: $positions positions of the suite"
 
 # ---- the bench signature, and the speed beside the native build's ----
-signature=8875527
+# The Linux build's own count is the signature: a change of the search
+# changes both builds alike.
+"$linux/quorvex-tools" bench >"$work/bench-linux"
+signature=$(sed -n 's/^Total nodes: //p' "$work/bench-linux")
 runRetried quorvex-tools.exe bench >"$work/bench-windows"
 nodes=$(sed -n 's/^Total nodes: //p' "$work/bench-windows")
-[ "$nodes" = "$signature" ] || fail "bench under Wine counts $nodes nodes, not $signature"
-"$linux/quorvex-tools" bench >"$work/bench-linux"
+[ -n "$signature" ] || fail "the Linux build's bench gives no total"
+[ "$nodes" = "$signature" ] || fail "bench under Wine counts $nodes nodes, the Linux build $signature"
 echo "windows: bench $nodes nodes; nodes per second: Wine $(sed -n 's/^Nodes per second: //p' "$work/bench-windows")," \
   "Linux $(sed -n 's/^Nodes per second: //p' "$work/bench-linux")"
 
@@ -156,7 +159,7 @@ sameAsLinux "openings from a file after a 0x1A byte" quorvex-tools /dev/null ope
 grep -q 'NUL byte' "$work/bytes-windows.err" || fail "openings.exe did not see the NUL byte after 0x1A: $(cat "$work/bytes-windows.err")"
 
 # ---- the process tests of quorvex-tests ----
-filter='E2eFolder.*:E2eDialogue.*:E2e/Transcript.*:Uci.*:*/Uci*.*:Recorded/GuiReplay.*'
+filter='E2eFolder.*:E2eDialogue.*:E2eThinking.*:E2e/Transcript.*:Uci.*:*/Uci*.*:Recorded/GuiReplay.*'
 filter="$filter:Robustness/*:Fuzz/CorpusProgramReplay.*:SearchCommandTest.*:BenchCommandTest.*:EvalToolTest.*"
 if QUORVEX_TEST_RUNNER=$(command -v wine) QUORVEX_TEST_CRLF=1 \
   QUORVEX_TEST_BIN="$stage/quorvex.exe" QUORVEX_TEST_UCI_BIN="$stage/quorvex-uci.exe" \
