@@ -87,7 +87,8 @@ bool isLegalIn(const std::string& positionLine, const std::string& move) {
 }
 
 const std::regex replyLine(
-    "id name Quorvex .+|id author .+|option name .+|uciok|readyok|info string .+");
+    "id name Quorvex [0-9]+\\.[0-9]+\\.[0-9]+(-dev\\+[0-9a-z]+)?|"
+    "id author .+|option name .+|uciok|readyok|info string .+");
 
 bool isReplyLine(const std::string& line) {
   return std::regex_match(line, replyLine) || std::regex_match(line, uciInfoLine) ||

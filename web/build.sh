@@ -35,7 +35,7 @@ wasm_build=${WASM_BUILD:-$source_dir/build-wasm}
 emcmake cmake --preset web -B "$wasm_build" >/dev/null
 cmake --build "$wasm_build" -j "$jobs" >/dev/null
 
-# The version is CMake's project version, the one the programs and packages carry.
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$wasm_build/CMakeCache.txt")
+# The build's version (cmake/version.cmake), the one the programs and packages carry.
+version=$(sed -n 1p "$wasm_build/quorvex-version.txt")
 node "$source_dir/web/assemble.mjs" "$wasm_build/engine.js" "$out" "$version"
 echo "build-web: $out/index.html"

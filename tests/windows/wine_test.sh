@@ -93,19 +93,9 @@ done
 [ $status -eq 0 ] || exit 1
 
 # ---- perft: each suite position at the greatest depth of at most a million leaves ----
-positions=0
-while IFS= read -r entry; do
-  fen=${entry%% ;*}
-  depth=0 count=0
-  while read -r d n; do
-    [ "$n" -le 1000000 ] && depth=$d count=$n
-  done < <(echo "$entry" | grep -o ';D[0-9] [0-9]*' | sed 's/;D//')
-  [ $depth -gt 0 ] || continue
-  positions=$((positions + 1))
-  got=$(runRetried quorvex-tools.exe perft "$depth" "$fen" | head -n 1)
-  [ "$got" = "$count" ] || fail "perft $depth of '$fen' counts $got, not $count"
-done < <(grep -v '^#' "$source_dir/tests/data/perftsuite.epd" | grep .)
-echo "windows: perft: $positions positions of the suite"
+. "$source_dir/tests/scripts/lib/perft_suite.sh"
+perft_suite "$source_dir" runRetried quorvex-tools.exe perft
+echo "windows: perft: $perftPositions positions of the suite"
 
 # ---- the bench signature, and the speed beside the native build's ----
 # The Linux build's own count is the signature: a change of the search
@@ -177,8 +167,13 @@ missing=""
 for program in xboard fairymax polyglot Xvfb; do
   command -v "$program" >/dev/null 2>&1 || missing="$missing $program"
 done
+# The match's PGN is read by chess.js, which "npm ci" installs (a source
+# tarball comes without it).
+readerCheck=$(node "$source_dir/tools/pgn_to_json.mjs" /dev/null 2>&1) && reader=ok || reader=missing
 if [ -n "$missing" ]; then
   echo "windows: match skipped: not installed:$missing"
+elif [ $reader != ok ]; then
+  echo "windows: match skipped: ${readerCheck#pgn_to_json: }"
 else
   printf '#!/bin/sh\nexec wine "%s"\n' "$stage/quorvex-uci.exe" >"$work/quorvex-uci-wine"
   chmod +x "$work/quorvex-uci-wine"
