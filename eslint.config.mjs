@@ -15,7 +15,7 @@ export default [
   },
   {
     // The page, bundled into one classic script.
-    files: ["web/page.js", "web/fen.js", "web/review.js"],
+    files: ["web/page.js", "web/page/*.js"],
     languageOptions: { sourceType: "module", globals: globals.browser },
   },
   {

@@ -4,7 +4,7 @@
 // Black mates), and the moves that lost most marked $2 (mistake) or $4
 // (blunder) with the engine's move instead as a variation: the annotated form
 // GUIs and databases read. The browser page's review marks a game by the same
-// rule (web/review.js).
+// rule (web/page/marks.js).
 //
 // Tags are kept as written; comments, glyphs and variations of the input are
 // dropped. Lines may end in LF, CR LF or CR alone, and a UTF-8 byte-order

@@ -30,11 +30,12 @@
 // Hands one completed iteration to the worker script, which posts it to the
 // page at once, while the search goes on. Nodes travel as a double, exact
 // below 2^53; the distance to mate in moves is null when the score is none.
+// multiPv numbers the line of an analysis's iteration, from 1 (the best).
 // clang-format off
 EM_JS(void, postIteration, (int depth, int score, int elapsedMillis, double nodes,
-                            const char* line, int isMate, int mateIn), {
+                            const char* line, int isMate, int mateIn, int multiPv), {
   Module["onIteration"](depth, score, elapsedMillis, nodes, UTF8ToString(line),
-                        isMate ? mateIn : null);
+                        isMate ? mateIn : null, multiPv);
 });
 // clang-format on
 
@@ -125,7 +126,8 @@ void reportIteration(const IterationReport& report) {
     length += std::snprintf(lineText + length, sizeof lineText - length, j == 0 ? "%s" : " %s",
                             formatMove(report.line[j]));
   postIteration(report.depth, report.score, report.elapsedMillis, static_cast<double>(report.nodes),
-                lineText, isMateScore(report.score) ? 1 : 0, mateInMoves(report.score));
+                lineText, isMateScore(report.score) ? 1 : 0, mateInMoves(report.score),
+                report.multiPv);
 }
 
 // The page's reporter: no header, and every iteration as data. A think here
@@ -234,6 +236,22 @@ EMSCRIPTEN_KEEPALIVE const char* webThink(int depth, int millis, int elo, int se
   const SearchLimits limits = millis > 0 ? moveTimeLimits(millis) : depthLimits(depth);
   setPlayingLevel(elo > 0 ? 1 : 0, elo);
   levelSeed = static_cast<std::uint32_t>(seed);
+  stopRequested.store(0);
+  const Move move = thinkOfMove(limits, &webReporter);
+  generateRootMoves();
+  std::snprintf(bestMoveText, sizeof bestMoveText, "%s", move != 0 ? formatMove(move) : "");
+  return bestMoveText;
+}
+
+// The analysis board's think: lines lines (from 1 to ANALYSIS_LINES) at full
+// strength for millis milliseconds, each completed iteration reported line by
+// line, best first. Returns the best move, as webThink does.
+constexpr int ANALYSIS_LINES = 5;
+EMSCRIPTEN_KEEPALIVE const char* webAnalyse(int millis, int lines) {
+  generateRootMoves();
+  SearchLimits limits = moveTimeLimits(millis > 0 ? millis : 1);
+  limits.multiPv = lines < 1 ? 1 : lines > ANALYSIS_LINES ? ANALYSIS_LINES : lines;
+  setPlayingLevel(0, 0);
   stopRequested.store(0);
   const Move move = thinkOfMove(limits, &webReporter);
   generateRootMoves();
