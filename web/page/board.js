@@ -7,10 +7,8 @@ import { Accessibility } from "cm-chessboard/src/extensions/accessibility/Access
 import { Arrows } from "cm-chessboard/src/extensions/arrows/Arrows.js";
 import { Markers } from "cm-chessboard/src/extensions/markers/Markers.js";
 import { RightClickAnnotator } from "cm-chessboard/src/extensions/right-click-annotator/RightClickAnnotator.js";
-import {
-  PROMOTION_DIALOG_RESULT_TYPE,
-  PromotionDialog,
-} from "cm-chessboard/src/extensions/promotion-dialog/PromotionDialog.js";
+import { PROMOTION_DIALOG_RESULT_TYPE } from "cm-chessboard/src/extensions/promotion-dialog/PromotionDialog.js";
+import { SquarePromotionDialog } from "./chooser.js";
 import { engine } from "./engine.js";
 import { game, gameOver, moveLabel, record, shownPly, sideToMove, toChessJsMove } from "./game.js";
 import { playerMayMove, playerMove } from "./play.js";
@@ -151,7 +149,7 @@ export function renderBoard() {
 
 function closePromotion() {
   promotion = null;
-  const dialog = board.getExtension(PromotionDialog);
+  const dialog = board.getExtension(SquarePromotionDialog);
   if (dialog && board.isPromotionDialogShown()) dialog.setDisplayState("hidden");
 }
 
@@ -342,7 +340,7 @@ export function createBoard(saved) {
       // board; their arrows' sprite is in the page as the markers' is.
       { class: Arrows, props: { sprite: "arrows.svg" } },
       { class: RightClickAnnotator },
-      { class: PromotionDialog },
+      { class: SquarePromotionDialog },
       {
         class: Accessibility,
         props: {

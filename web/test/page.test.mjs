@@ -849,6 +849,66 @@ describe("the page in Chromium", { skip }, () => {
     await page.close();
   });
 
+  test("the promotion chooser stands on the pawn's file: the queen on its square, the rest towards the middle", async () => {
+    // Each button must cover exactly one square of the board; the board's own
+    // chooser stood half a square off, and a whole square off on the edge file.
+    const cases = [
+      { name: "e8, White below", fen: "k7/4P3/8/8/8/8/8/4K3 w - - 0 1", from: "e7", to: "e8" },
+      { name: "h8 edge, White below", fen: "k7/7P/8/8/8/8/8/4K3 w - - 0 1", from: "h7", to: "h8" },
+      { name: "a1 edge, White below", fen: "4k3/8/8/8/8/8/p7/7K b - - 0 1", from: "a2", to: "a1" },
+      {
+        name: "d1, Black below",
+        fen: "4k3/8/8/8/8/8/3p4/7K b - - 0 1",
+        from: "d2",
+        to: "d1",
+        flip: true,
+      },
+      {
+        name: "h8 edge, Black below",
+        fen: "k7/7P/8/8/8/8/8/4K3 w - - 0 1",
+        from: "h7",
+        to: "h8",
+        flip: true,
+      },
+    ];
+    const { page, errors } = await openPage();
+    await waitReady(page);
+    await page.select("#engine-side", "none");
+    let flipped = false;
+    for (const c of cases) {
+      await loadSetup(page, c.fen, "");
+      await waitIdle(page);
+      if (Boolean(c.flip) !== flipped) {
+        await page.click("#flip");
+        flipped = !flipped;
+        await new Promise((done) => setTimeout(done, 400));
+      }
+      await drag(page, c.from, c.to);
+      const colour = c.fen.split(" ")[1];
+      await page.waitForSelector(`.promotion-dialog-button[data-piece="${colour}q"]`, {
+        visible: true,
+      });
+      const file = c.to[0];
+      const towards = c.to[1] === "8" ? -1 : 1;
+      for (const [index, piece] of ["q", "r", "b", "n"].entries()) {
+        const square = `${file}${Number(c.to[1]) + towards * index}`;
+        const button = await page.$(`.promotion-dialog-button[data-piece="${colour}${piece}"]`);
+        const got = await button.boundingBox();
+        const want = await (await page.$(`#board rect[data-square="${square}"]`)).boundingBox();
+        for (const side of ["x", "y", "width", "height"])
+          assert.ok(
+            Math.abs(got[side] - want[side]) < 0.5,
+            `${c.name}: ${piece} on ${square}, ${side} ${got[side]} against ${want[side]}`,
+          );
+      }
+      if (c.name === "e8, White below") await screenshot(page, "promotion-chooser");
+      await page.keyboard.press("Escape");
+      await page.waitForSelector(".promotion-dialog-button", { hidden: true });
+    }
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
   test("after Take back or a set-up on the engine's turn, the engine thinks", async () => {
     const { page, errors } = await openPage();
     await waitReady(page);
