@@ -76,15 +76,22 @@ writeFileSync(join(out, "style.css"), css);
 
 // The sprites in the wrappers cm-chessboard fills itself when it can fetch;
 // finding them there, it fetches nothing. The files are copied as well.
-const piecesSvg = join(board, "assets", "pieces", "standard.svg");
+// Each piece set the board package ships is in the page as a template, inert
+// until chosen: the page copies the chosen one into the sprite's wrapper
+// (their pieces share their ids, so only one may be live at a time).
+const pieceSets = ["standard", "staunty"];
 const markersSvg = join(board, "assets", "extensions", "markers", "markers.svg");
 const arrowsSvg = join(board, "assets", "extensions", "arrows", "arrows.svg");
-const inline = (id, path) =>
-  `<div id="${id}" aria-hidden="true" style="transform: scale(0); position: absolute">` +
-  read(path).replace(/^<\?xml[^>]*\?>\s*/, "") +
-  "</div>";
+const svgOf = (path) => read(path).replace(/^<\?xml[^>]*\?>\s*/, "");
+const wrapper = (id, content) =>
+  `<div id="${id}" aria-hidden="true" style="transform: scale(0); position: absolute">${content}</div>`;
+const inline = (id, path) => wrapper(id, svgOf(path));
 const sprites = [
-  inline("cm-chessboard-sprite", piecesSvg),
+  wrapper("cm-chessboard-sprite", ""),
+  ...pieceSets.map(
+    (name) =>
+      `<template id="pieces-${name}">${svgOf(join(board, "assets", "pieces", `${name}.svg`))}</template>`,
+  ),
   inline("cm-chessboard-markers", markersSvg),
   inline("cm-chessboard-arrows", arrowsSvg),
 ].join("\n");
@@ -99,7 +106,8 @@ writeFileSync(
   page.replace(placeholder, () => sprites).replace(versionPlaceholder, () => version),
 );
 copyFileSync(join(web, "..", "LICENSE"), join(out, "LICENSE.txt"));
-copyFileSync(piecesSvg, join(out, "pieces", "standard.svg"));
+for (const name of pieceSets)
+  copyFileSync(join(board, "assets", "pieces", `${name}.svg`), join(out, "pieces", `${name}.svg`));
 copyFileSync(markersSvg, join(out, "markers.svg"));
 copyFileSync(arrowsSvg, join(out, "arrows.svg"));
 
@@ -108,7 +116,9 @@ writeFileSync(
   [
     "Quorvex's page bundles these packages, under their own licences:",
     "",
-    "cm-chessboard (the board; its piece sprite is CC BY-SA 3.0, see the note in the sprite):",
+    "cm-chessboard (the board). Its piece sets are under their own licences, each stated",
+    "in a note at the top of its sprite (pieces/*.svg): the standard set CC BY-SA 3.0, the",
+    "Staunty set CC BY-NC-SA 4.0 (attribution, no commercial use, share alike):",
     read(join(board, "LICENSE")),
     "chess.js (notation and PGN):",
     read(join(packageFolder("chess.js"), "LICENSE")),

@@ -110,7 +110,7 @@ async function start() {
   $("copy-fen").addEventListener("click", copyFen);
   $("copy-pgn").addEventListener("click", copyPgn);
   $("share").addEventListener("click", copyShareLink);
-  for (const id of ["theme", "board-colours"])
+  for (const id of ["theme", "board-colours", "piece-set"])
     $(id).addEventListener("change", () => {
       applyLooks(board);
       save();

@@ -55,6 +55,7 @@ export const SETTINGS = [
   "custom-increment",
   "theme",
   "board-colours",
+  "piece-set",
   "analysis-lines",
   "level-elo",
 ];
@@ -82,6 +83,7 @@ export function applyLooks(board) {
   const theme = $("theme").value;
   const dark = theme === "dark" || (theme === "system" && systemDark.matches);
   document.documentElement.dataset.theme = dark ? "dark" : "light";
+  showPieceSet($("piece-set").value);
   const colours = $("board-colours").value;
   if (board && board.props.style.cssClass !== colours) {
     board.props.style.cssClass = colours;
@@ -90,6 +92,16 @@ export function applyLooks(board) {
       `cm-chessboard border-type-${board.props.style.borderType} ${colours}`,
     );
   }
+}
+
+// The pieces drawn are those of the sprite in the board's wrapper (each piece
+// refers to it by id), filled from the chosen set's template in the page.
+function showPieceSet(name) {
+  const sprite = $("cm-chessboard-sprite");
+  const set = $(`pieces-${name}`) ?? $("pieces-standard");
+  if (!sprite || !set || sprite.dataset.set === set.id) return;
+  sprite.replaceChildren(set.content.cloneNode(true));
+  sprite.dataset.set = set.id;
 }
 
 export function restoreSettings(saved) {

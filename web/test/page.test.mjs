@@ -1226,6 +1226,44 @@ describe("the page in Chromium", { skip }, () => {
     await page.close();
   });
 
+  test("the piece set chosen is the one drawn, alone in the page, and kept across a reload", async () => {
+    // The sets share their pieces' ids: the set drawn is the sprite that holds
+    // the one element of each id, named by its title.
+    const shown = (page) =>
+      page.evaluate(() => ({
+        kings: document.querySelectorAll("#wk").length,
+        title: document.getElementById("wk")?.closest("svg")?.querySelector("title")?.textContent,
+      }));
+    const boardPicture = async (page) => {
+      await new Promise((done) => setTimeout(done, 300));
+      return (await page.$("#board")).screenshot();
+    };
+    const { page, errors } = await openPage();
+    await waitReady(page);
+    const standard = await boardPicture(page);
+    const cases = [
+      { set: "staunty", title: /Staunty/ },
+      { set: "standard", title: /^cm-chessboard pieces/ },
+      { set: "staunty", title: /Staunty/, reload: true },
+    ];
+    for (const c of cases) {
+      await page.select("#piece-set", c.set);
+      if (c.reload) {
+        await page.reload();
+        await waitReady(page);
+        assert.equal(await page.$eval("#piece-set", (s) => s.value), c.set, "kept");
+      }
+      const now = await shown(page);
+      assert.equal(now.kings, 1, `${c.set}: one sprite live`);
+      assert.match(now.title ?? "", c.title, c.set);
+      const picture = await boardPicture(page);
+      assert.equal(picture.equals(standard), c.set === "standard", `${c.set}: the pieces drawn`);
+    }
+    await screenshot(page, "pieces-staunty");
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
   test("New game asks first; resign; a draw offered is taken only by an engine clearly worse", async () => {
     const { page, errors } = await openPage();
     await waitReady(page);
