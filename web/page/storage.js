@@ -20,9 +20,30 @@ let lastStored = null;
 const storedGame = (saved) =>
   JSON.stringify([saved?.fen, saved?.moves, saved?.ended ?? null, saved?.clock ?? null]);
 
+// The moves of a game and its end, without its clocks: a tab that merely
+// settles the clocks of a game it restored has not changed it.
+const gameKey = (saved) => JSON.stringify([saved?.fen, saved?.moves, saved?.ended ?? null]);
+
+// When the game this tab shows last changed (a move, a take back, a new
+// game), carried with it to the tabs that follow it. Another tab's write of
+// an older game, which may arrive after this tab has moved on, is answered
+// with this tab's newer one instead of being followed.
+let changedAt = 0;
+let changedKey = null;
+
+// While a kept game is being restored the tab writes nothing: what it shows
+// is neither the old game nor the new one yet.
+let restoring = false;
+
 export function save() {
-  if (!engine.ready || game.board === "") return;
+  if (!engine.ready || game.board === "" || restoring) return;
+  const key = gameKey({ fen: game.fen, moves: game.moves, ended: game.ended });
+  if (key !== changedKey) {
+    changedKey = key;
+    changedAt = Math.max(Date.now(), changedAt + 1);
+  }
   const text = JSON.stringify({
+    changedAt,
     fen: game.fen,
     moves: game.moves,
     movers: game.movers,
@@ -71,6 +92,14 @@ const followOtherTab = inTurn(async (text) => {
   const current = JSON.parse(lastStored ?? "null");
   lastStored = text;
   if (storedGame(saved) === storedGame(current)) return;
+  if (gameKey(saved) === changedKey) return;
+  const theirs = Number.isFinite(saved.changedAt) ? saved.changedAt : 0;
+  if (theirs <= changedAt) {
+    // An older game written late: this tab's newer one stays kept.
+    lastStored = null;
+    save();
+    return;
+  }
   following = true;
   if (!(await stopThinking())) return;
   restoreSettings(saved);
@@ -105,11 +134,21 @@ export function loadSaved() {
 }
 
 export async function restoreGame(saved) {
+  restoring = true;
+  try {
+    return await restoreKept(saved);
+  } finally {
+    restoring = false;
+  }
+}
+
+async function restoreKept(saved) {
   const moves = saved.moves.filter((m) => typeof m === "string");
   const movers = moves.map((_, i) =>
     ["Quorvex", "Player"].includes(saved.movers?.[i]) ? saved.movers[i] : null,
   );
   if (!(await setGame(typeof saved.fen === "string" ? saved.fen : "", moves, movers))) return false;
+  changedAt = Number.isFinite(saved.changedAt) ? saved.changedAt : 0;
   game.names = saved.names && typeof saved.names === "object" ? saved.names : null;
   game.tags = saved.tags && typeof saved.tags === "object" ? saved.tags : null;
   if (saved.ended && typeof saved.ended.score === "string") game.ended = saved.ended;
@@ -126,5 +165,6 @@ export async function restoreGame(saved) {
   if (clock && clock.running && clock.running === kept?.running && Number.isFinite(kept.startedAt))
     clock.since = Math.min(now, kept.startedAt - epochOffset);
   game.version += 1;
+  changedKey = gameKey({ fen: game.fen, moves: game.moves, ended: game.ended });
   return true;
 }

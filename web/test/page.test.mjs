@@ -1651,6 +1651,117 @@ describe("the page keeps faith with the player", { skip }, () => {
     await page.close();
   });
 
+  test("a whole game on a clock: a take back in Quorvex's think, a premove, a reload mid-move, a second tab, an arrow, to the flag; then three lines of analysis and a shared link", async () => {
+    const { page, errors } = await openPage(server.url);
+    await allowClipboard(page);
+    await waitReady(page);
+    await chooseClock(page, 0.5, 0);
+    const thinkingAt = (plies) =>
+      page.waitForFunction(
+        (n) => {
+          const s = self.quorvexPage.state();
+          return s.moves.length === n && s.thinking;
+        },
+        { polling: "raf" },
+        plies,
+      );
+
+    // Taken back while Quorvex thinks: its clock stops, nothing runs on the
+    // player's turn at the start.
+    await drag(page, "e2", "e4");
+    await thinkingAt(1);
+    const tookBackInThink = await page.evaluate(() => {
+      const thinking = self.quorvexPage.state().thinking;
+      document.getElementById("take-back").click();
+      return thinking;
+    });
+    assert.equal(tookBackInThink, true);
+    await waitIdle(page);
+    assert.deepEqual((await state(page)).moves, []);
+    const afterTakeBack = await clockOf(page);
+    await pause(1000);
+    assert.deepEqual(await clockOf(page), afterTakeBack, "no clock runs after the take back");
+
+    // A premove made in Quorvex's think, played as soon as it has replied.
+    await typeMove(page, "d2d4");
+    await thinkingAt(1);
+    await clickClick(page, "g1", "f3");
+    assert.equal(await page.evaluate(() => self.quorvexPage.premove()), "g1f3");
+    await thinkingAt(3);
+    assert.equal((await state(page)).moves[2], "g1f3");
+    await waitMoves(page, 4);
+
+    // A reload mid-move: the game and the time spent on the move are kept.
+    await pause(1000);
+    const before = await clockOf(page);
+    const played = (await state(page)).moves;
+    assert.equal(before.running, "w");
+    await page.reload();
+    await waitReady(page);
+    const after = await clockOf(page);
+    assert.deepEqual((await state(page)).moves, played);
+    assert.equal(after.running, "w");
+    assert.ok(after.w <= before.w && after.w > before.w - 5000, `${before.w} -> ${after.w} ms`);
+    assert.equal(after.b, before.b, "Black's clock stands still on White's turn");
+
+    // A second tab follows the game played in the first, and thinks for none.
+    const { page: second, errors: secondErrors } = await openPage(server.url, {
+      sameVisitAs: page,
+    });
+    await waitReady(second);
+    assert.deepEqual((await state(second)).moves, played);
+    await page.bringToFront();
+    await typeMove(page, "e2e3");
+    await waitMoves(page, 6);
+    const six = (await state(page)).moves;
+    await second.waitForFunction((n) => self.quorvexPage.state().moves.length === n, {}, 6);
+    assert.deepEqual((await state(second)).moves, six);
+    assert.match(await text(second, "#note"), /another tab/);
+    assert.equal((await state(second)).thinking, false);
+    assert.deepEqual(secondErrors, []);
+    await second.close();
+
+    // An arrow drawn on the board, and then the player's clock runs out.
+    await page.bringToFront();
+    await rightDrag(page, "f1", "d3");
+    assert.equal((await page.$$("#board .arrow-success")).length, 1);
+    await page.waitForFunction(() => document.body.dataset.state === "over", { timeout: 40000 });
+    assert.equal(await text(page, "#result"), "0-1 White loses on time");
+    assert.deepEqual((await state(page)).moves, six);
+    await screenshot(page, "whole-game-flag");
+
+    // The finished game analysed: three lines, each from a move of its own.
+    await page.click("#analyse-here");
+    if (await page.$("#confirm-new[open]"))
+      await page.click('#confirm-new button[value="discard"]');
+    await page.select("#analysis-lines", "3");
+    if (!(await page.$eval("#analyse", (box) => box.checked))) await page.click("#analyse");
+    await page.waitForFunction(() => document.querySelectorAll("#analysis-line li").length === 3, {
+      timeout: 30000,
+    });
+    const lines = await page.$$eval("#analysis-line li", (items) =>
+      items.map((item) => item.textContent),
+    );
+    const firsts = lines.map((line) => line.split(": ")[1].split(" ")[0]);
+    assert.equal(new Set(firsts).size, 3, lines.join(" | "));
+    await page.click("#analyse");
+    await waitIdle(page);
+
+    // Its link, opened in a page of its own, holds the same game.
+    await page.click("#share");
+    await page.waitForFunction(
+      () => document.getElementById("note").textContent === "Link copied.",
+    );
+    const link = await page.evaluate(() => navigator.clipboard.readText());
+    const { page: shared, errors: sharedErrors } = await openPage(link);
+    await waitReady(shared);
+    assert.deepEqual((await state(shared)).moves, six);
+    assert.deepEqual(sharedErrors, []);
+    await shared.close();
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
   test("Load and Import ask before they replace a game in progress", async () => {
     const cases = [
       {
