@@ -38,7 +38,7 @@ const packageFolder = (name) => {
 const board = packageFolder("cm-chessboard");
 const read = (path) => readFileSync(path, "utf8");
 
-mkdirSync(join(out, "pieces"), { recursive: true });
+mkdirSync(out, { recursive: true });
 
 const workerSource = `${read(engineJs)}\n${read(join(web, "worker.js"))}`;
 writeFileSync(
@@ -78,7 +78,8 @@ writeFileSync(join(out, "style.css"), css);
 // finding them there, it fetches nothing. The files are copied as well.
 // Each piece set the board package ships is in the page as a template, inert
 // until chosen: the page copies the chosen one into the sprite's wrapper
-// (their pieces share their ids, so only one may be live at a time).
+// (their pieces share their ids, so only one may be live at a time). The
+// page reads them nowhere else, so no copy of them is written beside it.
 const pieceSets = ["standard", "staunty"];
 const markersSvg = join(board, "assets", "extensions", "markers", "markers.svg");
 const arrowsSvg = join(board, "assets", "extensions", "arrows", "arrows.svg");
@@ -106,8 +107,6 @@ writeFileSync(
   page.replace(placeholder, () => sprites).replace(versionPlaceholder, () => version),
 );
 copyFileSync(join(web, "..", "LICENSE"), join(out, "LICENSE.txt"));
-for (const name of pieceSets)
-  copyFileSync(join(board, "assets", "pieces", `${name}.svg`), join(out, "pieces", `${name}.svg`));
 copyFileSync(markersSvg, join(out, "markers.svg"));
 copyFileSync(arrowsSvg, join(out, "arrows.svg"));
 
@@ -117,7 +116,7 @@ writeFileSync(
     "Quorvex's page bundles these packages, under their own licences:",
     "",
     "cm-chessboard (the board). Its piece sets are under their own licences, each stated",
-    "in a note at the top of its sprite (pieces/*.svg): the standard set CC BY-SA 3.0, the",
+    "in a note at the top of its sprite in index.html: the standard set CC BY-SA 3.0, the",
     "Staunty set CC BY-NC-SA 4.0 (attribution, no commercial use, share alike):",
     read(join(board, "LICENSE")),
     "chess.js (notation and PGN):",
