@@ -337,8 +337,8 @@ int evaluatePosition() {
   const int blackTotal = sideTotal<BLACK>(black);
   const int score = sideToMove == WHITE ? whiteTotal - blackTotal : blackTotal - whiteTotal;
 
-  // 4. Bounded well inside the mate range, which a lead of nine queens would
-  // otherwise reach: the search would read it as a mate.
+  // 4. Bounded at the edge of the mate range, which a lead of nine queens
+  // would otherwise pass: the search would read it as a mate.
   // One unsigned comparison tells a score in range, the common case.
   if (static_cast<unsigned>(score + STATIC_SCORE_LIMIT) <= 2u * STATIC_SCORE_LIMIT) return score;
   return score > 0 ? STATIC_SCORE_LIMIT : -STATIC_SCORE_LIMIT;

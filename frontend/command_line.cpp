@@ -8,6 +8,8 @@
 #error "QUORVEX_VERSION is set by the build"
 #endif
 
+const char* programVersion() { return QUORVEX_VERSION; }
+
 int answerStandardOption(int argc, char** argv, const char* program, const char* usage) {
   if (argc != 2) return -1;
   if (std::strcmp(argv[1], "--help") == 0) {

@@ -4,6 +4,9 @@
 // for a game.
 #pragma once
 
+// The project's version, as --version prints it.
+const char* programVersion();
+
 // Answers "--help" (usage on stdout) or "--version" given as the only
 // argument and returns the exit status, 0; returns -1 for anything else.
 int answerStandardOption(int argc, char** argv, const char* program, const char* usage);

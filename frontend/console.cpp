@@ -68,9 +68,9 @@ AfterToken obeyToken(const char* token, int& engineSide) {
   } else if (std::strcmp(token, "off") == 0) {
     engineSide = EMPTY;
   } else if (std::strcmp(token, "st") == 0) {
-    if (readInteger(&number)) setMoveTime(saturatingProduct(number, 1000));
+    if (readInteger(&number)) playLimits = moveTimeLimits(saturatingProduct(number, 1000));
   } else if (std::strcmp(token, "sd") == 0) {
-    if (readInteger(&number)) setSearchDepth(number);
+    if (readInteger(&number)) playLimits = depthLimits(number);
   } else if (std::strcmp(token, "undo") == 0) {
     if (undoCount == 0) return AfterToken::GO_ON;
     engineSide = EMPTY;
@@ -97,7 +97,7 @@ AfterToken obeyToken(const char* token, int& engineSide) {
 }  // namespace
 
 // An iteration cut short prints no line here.
-const SearchReporter consoleReporter = {printTableHeader, printTableLine, nullptr};
+const SearchReporter consoleReporter = {printTableHeader, printTableLine, nullptr, nullptr};
 
 int runConsole() {
   char token[INPUT_BUFFER_SIZE];
@@ -106,11 +106,11 @@ int runConsole() {
   printBanner();
   setupStartPosition();
   generateMoves();
-  setSearchDepth(DEFAULT_DEPTH);
+  playLimits = depthLimits(DEFAULT_DEPTH);
 
   for (;;) {
     if (engineSide == sideToMove) {
-      Move move = thinkOfMove(&consoleReporter);
+      Move move = thinkOfMove(playLimits, &consoleReporter);
       if (move == 0) {
         std::fputs("(no legal moves)\n", stdout);
         engineSide = EMPTY;

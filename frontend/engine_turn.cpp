@@ -7,6 +7,7 @@
 #include "search/clock.h"
 #include "search/driver.h"
 #include "search/level.h"
+#include "search/multipv.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ namespace {
 Move firstLegalRootMove() {
   for (int i = 0; i < plyMoveStart[1]; ++i) {
     Move move = moveStack[i].move;
-    if (playMove(move)) {
+    if (isSearchedRootMove(move) && playMove(move)) {
       undoMove();
       searchPly = 0;
       return move;
@@ -27,11 +28,13 @@ Move firstLegalRootMove() {
 
 bool gameRecordHasRoom() { return undoCount <= UNDO_STACK_SIZE - 2; }
 
-Move thinkOfMove(const SearchReporter* reporter) {
+SearchLimits playLimits;
+
+Move thinkOfMove(const SearchLimits& limits, const SearchReporter* reporter) {
   if (levelLimited != 0)
-    findLevelMove(reporter);
+    findLevelMove(limits, reporter);
   else
-    findBestMove(reporter);
+    findBestMove(limits, reporter);
   if (pvList[0][0] != 0 && gameRecordHasRoom()) return pvList[0][0];
   generateRootMoves();
   if (searchAborted == 1 && gameRecordHasRoom()) return firstLegalRootMove();

@@ -4,8 +4,8 @@
 // to the main thread, which alone touches the engine. A line's first word is
 // compared, whole and case-sensitively:
 //
-//   uci          "id name Quorvex", "id author the Quorvex developers", the
-//                "option" lines, "uciok"
+//   uci          "id name Quorvex VERSION", "id author the Quorvex developers",
+//                the "option" lines, "uciok"
 //   isready      "readyok"; during a think the input thread answers at once
 //   ucinewgame   the start position
 //   position startpos [moves M ...]
@@ -16,24 +16,34 @@
 //                "go" says why and answers "bestmove 0000". A game of any length is taken:
 //                the record keeps only what can still repeat, and says so
 //                when even that is too long for it
-//   go ...       one think: an "info depth ..." line per completed iteration,
-//                then "bestmove M" ("bestmove 0000" when there is no move)
+//   go ...       one think: an "info depth ..." line per completed iteration
+//                (per line of it under MultiPV, "multipv K"), a progress line
+//                with currmove about once a second between them, a last line
+//                with the whole think's figures, then "bestmove M [ponder R]"
+//                ("bestmove 0000" when there is no move: a mated or
+//                stalemated root gets one line and no think)
 //     depth D          D iterations (1 to 32), no practical time limit
 //     movetime T       T milliseconds
 //     wtime/btime T    the clock of each side; with winc/binc, movestogo
 //     nodes N          stop at the first clock poll at or past N nodes
+//     mate N           stop at a mate found or once depth 2N is done
+//     searchmoves M... only these root moves; those not legal are said and
+//                      left out, and with none left the answer is 0000
 //     infinite         think until "stop", even past a mate found early
-//     ponder           not supported: said so, then ignored
+//     ponder           think without limit until "ponderhit", from which
+//                      the other limits count, or "stop"
 //     (nothing)        the engine's default, 6 iterations
 //   stop         ends a think at once; nothing when none runs
+//   ponderhit    the pondering think goes on under its limits; nothing when
+//                none runs
 //   quit         ends the program at once, also during a think; of the lines
 //                read before it and not yet carried out, those answered at
 //                once still are (uci, isready, position, ...), while a "go"
 //                is not begun
 //   setoption name N value V
-//                UCI_LimitStrength (true/false), UCI_Elo and Seed
-//                (frontend/uci_options.h); anything else gets an info string
-//   debug, register, ponderhit and anything else
+//                the options of frontend/uci_options.h; anything else gets
+//                an info string
+//   debug, register and anything else
 //                "info string ..." saying what was not understood; a line
 //                says each fault once
 //
@@ -58,20 +68,24 @@
 #include <string_view>
 #include <vector>
 
+#include "board/attacks.h"
 #include "board/fen.h"
+#include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/position.h"
+#include "frontend/command_line.h"
 #include "frontend/engine_turn.h"
 #include "frontend/notation.h"
 #include "frontend/uci_info.h"
 #include "frontend/uci_input.h"
 #include "frontend/uci_options.h"
-#include "frontend/uci_time.h"
 #include "search/driver.h"
+#include "search/level.h"
 #include "search/limits.h"
+#include "search/multipv.h"
+#include "search/time_share.h"
 
-std::int64_t uciNodeCap = std::numeric_limits<std::int64_t>::max();
-void (*uciAfterThink)(Move move) = nullptr;
+void (*uciAfterThink)(Move move, int finalLineSent) = nullptr;
 
 namespace {
 
@@ -291,7 +305,10 @@ struct GoRequest {
   int increment[2] = {0, 0};
   int movesToGo = 0;
   std::int64_t nodes = NO_NODE_LIMIT;
+  int mateMoves = 0;  // 0: not given
   int infinite = 0;
+  int ponder = 0;
+  Words searchMoves;  // as given, checked against the position by the think
 };
 
 constexpr std::string_view GO_KEYWORDS[] = {"depth", "movetime", "wtime",     "btime",
@@ -358,22 +375,20 @@ void setNumericLimit(GoRequest& request, std::string_view word, int value) {
   if (word == "binc") request.increment[BLACK] = atLeastZero;
   if (word == "movestogo") request.movesToGo = atLeastZero;
   if (word == "nodes") request.nodes = atLeastZero;
+  if (word == "mate") request.mateMoves = std::clamp(value, 1, FULL_DEPTH / 2);
 }
 
-// The keywords of "go" that are read but not carried out, each said so:
-// returns false when words[at] is none of them; otherwise at is left on the
-// last word the keyword took.
-bool skipUnsupported(const Words& words, std::size_t& at, GoComplaints& complaints) {
+// The keywords of "go" that take no number: returns false when words[at] is
+// none of them; otherwise at is left on the last word the keyword took.
+bool takeFlag(const Words& words, std::size_t& at, GoRequest& request) {
   const std::string_view word = words[at];
-  if (word == "ponder") {
-    complaints.aboutKeyword(word, "go: ponder is not supported; thinking on the position given");
+  if (word == "infinite") {
+    request.infinite = 1;
+  } else if (word == "ponder") {
+    request.ponder = 1;
   } else if (word == "searchmoves") {
-    complaints.aboutKeyword(word, "go: searchmoves is not supported; all moves are searched");
-    while (at + 1 < words.size() && !isGoKeyword(words[at + 1])) ++at;
-  } else if (word == "mate") {
-    int value = 0;
-    if (takeNumber(words, at, &value, complaints))
-      complaints.aboutKeyword(word, "go: mate is not supported; ignored");
+    while (at + 1 < words.size() && !isGoKeyword(words[at + 1]))
+      request.searchMoves.push_back(words[++at]);
   } else {
     return false;
   }
@@ -386,12 +401,9 @@ GoRequest readGoRequest(const Words& words) {
   for (std::size_t at = 1; at < words.size(); ++at) {
     const std::string_view word = words[at];
     int value = 0;
-    if (word == "infinite") {
-      request.infinite = 1;
-    } else if (!isGoKeyword(word)) {
+    if (!isGoKeyword(word)) {
       complaints.aboutUnknownWord(word);
-    } else if (!skipUnsupported(words, at, complaints) &&
-               takeNumber(words, at, &value, complaints)) {
+    } else if (!takeFlag(words, at, request) && takeNumber(words, at, &value, complaints)) {
       setNumericLimit(request, word, value);
     }
   }
@@ -399,35 +411,78 @@ GoRequest readGoRequest(const Words& words) {
   return request;
 }
 
-void setLimits(const GoRequest& request) {
-  // Only the mover's own clock counts; the opponent's alone is no limit.
-  // A think bounded some other way runs as deep as it may; a depth given as
-  // well still ends it there.
+// The limits of a "go", set whole. Only the mover's own clock counts; the
+// opponent's alone is no limit. A think bounded some other way runs as deep
+// as it may; a depth given as well still ends it there. A pondering think
+// holds these until "ponderhit".
+SearchLimits limitsOf(const GoRequest& request) {
   const int hasClock = request.clock[sideToMove] >= 0;
+  SearchLimits limits;
   if (request.infinite) {
-    setMoveTime(INFINITE_TIME);
+    limits = moveTimeLimits(INFINITE_TIME);
   } else if (request.moveTime >= 0) {
-    setMoveTime(request.moveTime);
+    limits = moveTimeLimits(request.moveTime);
   } else if (hasClock) {
-    const ThinkTime share = allocateThinkTime(request.clock[sideToMove],
-                                              request.increment[sideToMove], request.movesToGo);
-    setMoveTime(share.hardMs);
-    setSoftTimeLimit(share.softMs);
+    const ThinkTime share =
+        allocateThinkTime(request.clock[sideToMove], request.increment[sideToMove],
+                          request.movesToGo, moveOverheadOption());
+    limits = moveTimeLimits(share.hardMs);
+    limits.softTimeMs = share.softMs;
   } else {
-    setSearchDepth(request.nodes != NO_NODE_LIMIT ? FULL_DEPTH : DEFAULT_DEPTH);
+    const int unbounded = request.nodes != NO_NODE_LIMIT || request.mateMoves > 0;
+    limits = depthLimits(unbounded ? FULL_DEPTH : DEFAULT_DEPTH);
   }
-  if (request.depth > 0) depthLimit = request.depth;
-  nodeLimit = std::min(request.nodes, uciNodeCap);
+  if (request.depth > 0) limits.depth = request.depth;
+  limits.nodes = request.nodes;
+  limits.mateMoves = request.mateMoves;
+  limits.multiPv = multiPvOption();
+  limits.ponder = request.ponder;
+  return limits;
 }
 
-// After a "go infinite" that ended by itself, the bestmove waits for "stop".
-// Returns 1 when "quit" or the end of input came instead.
-int waitForStop() {
+// The legal root move whose coordinates are text (an empty text: any), or 0.
+Move legalRootMove(std::string_view text) {
+  generateRootMoves();
+  for (int i = 0; i < plyMoveStart[1]; ++i) {
+    const Move move = moveStack[i].move;
+    if ((!text.empty() && text != formatMove(move)) || playMove(move) == 0) continue;
+    undoMove();
+    searchPly = 0;
+    return move;
+  }
+  return 0;
+}
+
+// The moves of "searchmoves" into limits; those that are no legal move here
+// are said once and left out. Returns 0 when moves were named and none is left.
+int takeSearchMoves(const GoRequest& request, SearchLimits& limits) {
+  std::string refused;
+  for (const std::string_view text : request.searchMoves) {
+    const Move move = legalRootMove(text);
+    Move* end = limits.searchMoves + limits.searchMoveCount;
+    if (move == 0) {
+      if (!refused.empty()) refused += ' ';
+      refused += echoed(text);
+    } else if (std::find(limits.searchMoves, end, move) == end &&
+               limits.searchMoveCount < MAX_ROOT_MOVES) {
+      limits.searchMoves[limits.searchMoveCount++] = move;
+    }
+  }
+  generateRootMoves();
+  if (!refused.empty()) sendInfo("go searchmoves: not a legal move here, left out: " + refused);
+  return request.searchMoves.empty() || limits.searchMoveCount > 0;
+}
+
+// After a "go infinite" or "go ponder" that ended by itself, the bestmove
+// waits for "stop" (or, pondering, "ponderhit"). Returns 1 when "quit" or the
+// end of input came instead.
+int waitForStop(int ponder) {
+  if (ponder && ponderReleased.load() != 0) return 0;
   std::string line;
   int kind = LINE_COMMAND;
   while (takeLine(line, &kind)) {
     const std::string_view word = firstWord(line);
-    if (word == "stop") return 0;
+    if (word == "stop" || (ponder && word == "ponderhit")) return 0;
     if (!word.empty()) sendInfo(echoed(word) + " is ignored until stop");
   }
   return 1;
@@ -436,31 +491,61 @@ int waitForStop() {
 // The answer to "go" while there is no position: the interface waits for a
 // bestmove, and a "go infinite" gives it only after "stop". Returns 1 when the
 // program is to end.
-int answerWithoutPosition(const GoRequest& request) {
-  beginThink(request.infinite);
-  sendInfo("no position to think on: " + positionRefusal);
-  const int quit = request.infinite && stopRequested.load() == 0 ? waitForStop() : 0;
+int answerWithoutMove(const GoRequest& request, const std::string& why) {
+  const int open = request.infinite || request.ponder;
+  beginThink(open);
+  sendInfo(why);
+  const int quit = open && stopRequested.load() == 0 ? waitForStop(request.ponder) : 0;
   endThink();
   sendLine("bestmove 0000");
   return quit;
 }
 
+// A root with no legal move: one line, mate 0 or a draw, and no think.
+int answerMatedOrStalemated(const GoRequest& request) {
+  const int open = request.infinite || request.ponder;
+  beginThink(open);
+  sendLine(isInCheck(sideToMove) != 0 ? "info depth 0 score mate 0" : "info depth 0 score cp 0");
+  const int quit = open && stopRequested.load() == 0 ? waitForStop(request.ponder) : 0;
+  endThink();
+  sendLine("bestmove 0000");
+  return quit;
+}
+
+// The bestmove line, with the reply the line expects when it has one.
+std::string bestMoveLine(Move move) {
+  if (move == 0) return "bestmove 0000";
+  std::string line = std::string("bestmove ") + formatMove(move);
+  const Move reply = expectedReply(move);
+  if (reply != 0) line += std::string(" ponder ") + formatMove(reply);
+  return line;
+}
+
 // One think and its bestmove. Returns 1 when the program is to end.
 int think(const Words& words) {
   const GoRequest request = readGoRequest(words);
-  if (!positionRefusal.empty()) return answerWithoutPosition(request);
-  setLimits(request);
-  beginThink(request.infinite);
-  const Move move = thinkOfMove(&uciInfoReporter);
-  if (uciAfterThink != nullptr) uciAfterThink(move);
+  if (!positionRefusal.empty())
+    return answerWithoutMove(request, "no position to think on: " + positionRefusal);
+  SearchLimits limits = limitsOf(request);
+  if (!takeSearchMoves(request, limits))
+    return answerWithoutMove(request, "go searchmoves: no legal move left to search");
+  const int hasMove = legalRootMove("") != 0;
+  generateRootMoves();
+  if (!hasMove) return answerMatedOrStalemated(request);
+  const int open = request.infinite || request.ponder;
+  beginThink(open);
+  beginUciReport(limits.multiPv > 1 && levelLimited == 0);
+  const Move move = thinkOfMove(limits, &uciInfoReporter);
+  const int finalLineSent = sendFinalInfo(move);
+  if (uciAfterThink != nullptr) uciAfterThink(move, finalLineSent);
   const int stopped = stopRequested.load() != 0;
-  const int quit = request.infinite && !stopped ? waitForStop() : 0;
+  const int quit = open && !stopped ? waitForStop(request.ponder) : 0;
   // Over before bestmove goes out: an "isready" sent after it must queue up
   // behind whatever the interface sends next, not overtake it.
   endThink();
   if (move == 0 && !gameRecordHasRoom())
     sendInfo("the game is too long for the engine's record; there is no move to give");
-  sendLine(std::string("bestmove ") + (move != 0 ? formatMove(move) : "0000"));
+  sendLine(bestMoveLine(move));
   return quit;
 }
 
@@ -472,8 +557,6 @@ void sayUnderstood(const Words& words) {
     sendInfo("there is no debug output; debug is ignored");
   } else if (word == "register") {
     sendInfo("no registration is needed; register is ignored");
-  } else if (word == "ponderhit") {
-    sendInfo("pondering is not supported; ponderhit is ignored");
   } else {
     sendInfo("unknown command: " + echoed(word));
   }
@@ -494,7 +577,8 @@ int runCommand(const std::string& line, int kind) {
   if (words.empty()) return 0;
   const std::string_view word = words[0];
   if (word == "uci") {
-    sendLine("id name Quorvex\nid author the Quorvex developers\n" + optionLines() + "uciok");
+    sendLine(std::string("id name Quorvex ") + programVersion() +
+             "\nid author the Quorvex developers\n" + optionLines() + "uciok");
   } else if (word == "isready") {
     sendLine("readyok");
   } else if (word == "ucinewgame") {
@@ -508,7 +592,8 @@ int runCommand(const std::string& line, int kind) {
     if (!why.empty()) sendInfo(why);
   } else if (word == "go") {
     return think(words);
-  } else if (word == "stop") {
+  } else if (word == "stop" || word == "ponderhit") {
+    // Heard by the input thread already; nothing when no think runs.
   } else {
     sayUnderstood(words);
   }
@@ -521,6 +606,7 @@ void resetUciCommands() {
   resetOptions();
   positionRefusal.clear();
   stopRequested.store(0);
+  ponderReleased.store(0);
   setupStartPosition();
   generateRootMoves();
 }

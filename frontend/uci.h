@@ -11,11 +11,11 @@
 int runUci();
 
 // For a fuzz target, which runs the loop on one input after another in its
-// own thread. Every think stops within uciNodeCap nodes (unlimited unless
-// set), and uciAfterThink, when set, is called after each think, on the
-// position thought on, with the move about to be given (0 for none).
-extern std::int64_t uciNodeCap;
-extern void (*uciAfterThink)(Move move);
+// own thread (which bounds every think by thinkNodeCeiling, search/limits.h).
+// uciAfterThink, when set, is called after each think and its last info
+// line, on the position thought on, with the move about to be given (0 for
+// none) and whether that last line was sent (frontend/uci_info.h).
+extern void (*uciAfterThink)(Move move, int finalLineSent);
 
 // The loop on standard input in the calling thread, from the state of a fresh
 // start: with readAhead the whole input is read before the first line is

@@ -40,6 +40,7 @@ std::deque<PendingLine> pendingLines;
 std::uint64_t linesRead = 0;
 std::uint64_t readyAnsweredThrough = 0;  // queued "isready" up to this line were answered
 int queuedStops = 0;                     // "stop" lines in the queue
+int queuedPonderhits = 0;                // "ponderhit" lines in the queue
 int queuedReadies = 0;                   // "isready" lines in the queue not answered yet
 int quitRead = 0;                        // "quit" came: no "go" queued before it is begun
 int inputEnded = 0;                      // standard input has reached its end
@@ -76,8 +77,8 @@ int readLineBounded(std::size_t* length) {
 }
 
 // Hands one line that is not "quit" to the main thread, under inputLock:
-// "isready" is answered at once during a think, "stop" reaches into it, and a
-// line past the queue's bound is dropped.
+// "isready" is answered at once during a think, "stop" and "ponderhit" reach
+// into it, and a line past the queue's bound is dropped.
 void queueLine(std::string_view line, std::string_view word, int kind) {
   if (word == "isready") {
     if (thinkRunning) {
@@ -89,6 +90,9 @@ void queueLine(std::string_view line, std::string_view word, int kind) {
   } else if (word == "stop") {
     // A stop past the bound is not queued, but it still ends the think.
     stopRequested.store(1);
+  } else if (word == "ponderhit") {
+    // Released at once: the think under way takes on its limits.
+    releasePonder();
   }
   const std::size_t bytes = line.size() + LINE_OVERHEAD_BYTES;
   if (queuedBytes + bytes > MAX_QUEUED_BYTES) {
@@ -105,6 +109,10 @@ void queueLine(std::string_view line, std::string_view word, int kind) {
   if (word == "stop") {
     kind = LINE_STOP;
     ++queuedStops;
+  }
+  if (word == "ponderhit") {
+    kind = LINE_PONDERHIT;
+    ++queuedPonderhits;
   }
   queuedBytes += bytes;
   pendingLines.push_back(PendingLine{std::string(line), ++linesRead, kind});
@@ -154,6 +162,7 @@ void resetInput() {
   linesRead = 0;
   readyAnsweredThrough = 0;
   queuedStops = 0;
+  queuedPonderhits = 0;
   queuedReadies = 0;
   quitRead = 0;
   inputEnded = 0;
@@ -206,6 +215,7 @@ int takeLine(std::string& line, int* kind) {
     if (pendingLines.empty()) droppingLines = 0;
     if (quitRead && firstWord(next.text) == "go") continue;
     if (next.kind == LINE_STOP) --queuedStops;
+    if (next.kind == LINE_PONDERHIT) --queuedPonderhits;
     if (next.kind == LINE_READY) {
       if (next.number <= readyAnsweredThrough) continue;
       --queuedReadies;
@@ -219,6 +229,7 @@ int takeLine(std::string& line, int* kind) {
 void beginThink(int infinite) {
   std::lock_guard<std::mutex> guard(inputLock);
   stopRequested.store(queuedStops > 0 || quitRead ? 1 : 0);
+  ponderReleased.store(queuedPonderhits > 0 ? 1 : 0);
   thinkRunning = 1;
   thinkIsInfinite = infinite;
   for (; queuedReadies > 0; --queuedReadies) sendLine("readyok");

@@ -18,9 +18,10 @@ inline constexpr std::size_t MAX_ECHO_BYTES = 64;
 
 // What the reader learnt of a line; the main thread acts on the rest.
 inline constexpr int LINE_COMMAND = 0;
-inline constexpr int LINE_STOP = 1;      // "stop"
-inline constexpr int LINE_READY = 2;     // "isready"
-inline constexpr int LINE_TOO_LONG = 3;  // refused; its text is not kept
+inline constexpr int LINE_STOP = 1;       // "stop"
+inline constexpr int LINE_READY = 2;      // "isready"
+inline constexpr int LINE_TOO_LONG = 3;   // refused; its text is not kept
+inline constexpr int LINE_PONDERHIT = 4;  // "ponderhit"
 
 // The first blank-separated word of line; empty when there is none.
 std::string_view firstWord(std::string_view line);
@@ -45,9 +46,9 @@ void finishInput();
 // length comes as LINE_TOO_LONG with only its first word.
 int takeLine(std::string& line, int* kind);
 
-// Lines queued behind "go" were read before the think began: a stop among
-// them must still stop it, and an isready must not wait for it. While a
-// think runs, the input thread answers "isready" itself; the end of input
-// stops an infinite think.
+// Lines queued behind "go" were read before the think began: a stop or a
+// ponderhit among them must still reach it, and an isready must not wait for
+// it. While a think runs, the input thread answers "isready" itself; the end
+// of input stops an infinite or pondering think (infinite 1 for either).
 void beginThink(int infinite);
 void endThink();

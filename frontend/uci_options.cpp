@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <string>
 
+#include "frontend/command_line.h"
 #include "search/level.h"
+#include "search/limits.h"
+#include "search/time_share.h"
 
 namespace {
 
@@ -14,6 +17,16 @@ constexpr int MAX_SEED = 2147483647;
 
 int limitStrength = 0;
 int requestedElo = 0;
+int multiPv = 1;
+int moveOverhead = DEFAULT_MOVE_OVERHEAD_MS;
+// Whether the no-effect notes of Threads and Hash have been said.
+int threadsSaid = 0;
+int hashSaid = 0;
+
+constexpr int MAX_MULTI_PV = MAX_ROOT_MOVES;
+constexpr int MAX_THREADS = 1024;
+constexpr int MAX_HASH_MB = 33554432;
+constexpr int MAX_MOVE_OVERHEAD_MS = 5000;
 
 // UCI_Elo's default: the middle level, for a GUI that sets UCI_LimitStrength
 // alone.
@@ -67,6 +80,49 @@ std::string shown(const std::string& name) {
   return name.size() <= MAX_SHOWN ? name : name.substr(0, MAX_SHOWN) + "...";
 }
 
+// The answer of setAnalysisOption for a name that is none of its options.
+const std::string NOT_THIS_KIND = "-";
+
+// A spin option's value, or why it was refused.
+std::string readSpin(const std::string& name, const std::string& value, int low, int high,
+                     int* target) {
+  if (readInteger(value, low, high, target)) return "";
+  return name + " takes a whole number from " + std::to_string(low) + " to " +
+         std::to_string(high) + "; ignored";
+}
+
+std::string readCheck(const std::string& name, const std::string& value) {
+  if (value == "true" || value == "false") return "";
+  return name + " takes true or false; ignored";
+}
+
+// The options besides the level's, as setOption answers them, or
+// NOT_THIS_KIND for any other name.
+std::string setAnalysisOption(const std::string& name, const std::string& value) {
+  int number = 0;
+  if (sameName(name, "MultiPV")) return readSpin("MultiPV", value, 1, MAX_MULTI_PV, &multiPv);
+  if (sameName(name, "Move Overhead"))
+    return readSpin("Move Overhead", value, 0, MAX_MOVE_OVERHEAD_MS, &moveOverhead);
+  if (sameName(name, "Threads")) {
+    std::string why = readSpin("Threads", value, 1, MAX_THREADS, &number);
+    if (why.empty() && number > 1 && threadsSaid++ == 0)
+      why = "Quorvex thinks on one thread whatever Threads says; accepted";
+    return why;
+  }
+  if (sameName(name, "Hash")) {
+    std::string why = readSpin("Hash", value, 1, MAX_HASH_MB, &number);
+    if (why.empty() && hashSaid++ == 0)
+      why = "Quorvex keeps no hash table, so Hash changes nothing; accepted";
+    return why;
+  }
+  if (sameName(name, "Ponder")) return readCheck("Ponder", value);
+  if (sameName(name, "UCI_AnalyseMode")) return readCheck("UCI_AnalyseMode", value);
+  if (sameName(name, "Clear Hash") || sameName(name, "UCI_Opponent") ||
+      sameName(name, "UCI_EngineAbout"))
+    return "";
+  return NOT_THIS_KIND;
+}
+
 }  // namespace
 
 std::string optionLines() {
@@ -76,12 +132,39 @@ std::string optionLines() {
          std::to_string(highestLevelElo()) +
          "\n"
          "option name Seed type spin default 0 min 0 max " +
-         std::to_string(MAX_SEED) + "\n";
+         std::to_string(MAX_SEED) +
+         "\n"
+         "option name MultiPV type spin default 1 min 1 max " +
+         std::to_string(MAX_MULTI_PV) +
+         "\n"
+         "option name Ponder type check default false\n"
+         "option name Threads type spin default 1 min 1 max " +
+         std::to_string(MAX_THREADS) +
+         "\n"
+         "option name Hash type spin default 1 min 1 max " +
+         std::to_string(MAX_HASH_MB) +
+         "\n"
+         "option name Clear Hash type button\n"
+         "option name Move Overhead type spin default " +
+         std::to_string(DEFAULT_MOVE_OVERHEAD_MS) + " min 0 max " +
+         std::to_string(MAX_MOVE_OVERHEAD_MS) +
+         "\n"
+         "option name UCI_AnalyseMode type check default false\n"
+         "option name UCI_Opponent type string default <empty>\n"
+         "option name UCI_EngineAbout type string default Quorvex " +
+         programVersion() + ", a small chess engine by the Quorvex developers\n";
 }
+
+int multiPvOption() { return multiPv; }
+int moveOverheadOption() { return moveOverhead; }
 
 void resetOptions() {
   limitStrength = 0;
   requestedElo = defaultElo();
+  multiPv = 1;
+  moveOverhead = DEFAULT_MOVE_OVERHEAD_MS;
+  threadsSaid = 0;
+  hashSaid = 0;
   levelSeed = clockSeed();
   setPlayingLevel(limitStrength, requestedElo);
 }
@@ -91,6 +174,8 @@ std::string setOption(const std::vector<std::string_view>& words) {
   std::string name;
   std::string value;
   splitSetOption(words, name, value);
+  const std::string why = setAnalysisOption(name, value);
+  if (why != NOT_THIS_KIND) return why;
   if (sameName(name, "UCI_LimitStrength")) {
     if (value != "true" && value != "false")
       return "UCI_LimitStrength takes true or false; ignored";

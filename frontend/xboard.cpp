@@ -68,13 +68,13 @@ void giveMoveTo(int side) {
 void readTimeLimit(const char* line) {
   int seconds = 0;
   if (!scanCommandInteger(line, "st", &seconds)) return;
-  setMoveTime(saturatingProduct(seconds, 1000));
+  playLimits = moveTimeLimits(saturatingProduct(seconds, 1000));
 }
 
 void readDepthLimit(const char* line) {
   int depth = 0;
   if (!scanCommandInteger(line, "sd", &depth)) return;
-  setSearchDepth(depth);
+  playLimits = depthLimits(depth);
 }
 
 // The interface's clock for the engine, in centiseconds; a thirtieth of it is
@@ -82,7 +82,7 @@ void readDepthLimit(const char* line) {
 void readClock(const char* line) {
   int centiseconds = 0;
   if (!scanCommandInteger(line, "time", &centiseconds)) return;
-  setMoveTime(saturatingProduct(centiseconds, 10) / 30);
+  playLimits = moveTimeLimits(saturatingProduct(centiseconds, 10) / 30);
 }
 
 // Carries out one line of the interface, whose first word is word; engineSide
@@ -130,7 +130,7 @@ bool obeyLine(const char* line, const char* word, int& engineSide, const SearchR
 }  // namespace
 
 // An iteration cut short prints no line here.
-const SearchReporter xboardPostReporter = {nullptr, printPostLine, nullptr};
+const SearchReporter xboardPostReporter = {nullptr, printPostLine, nullptr, nullptr};
 
 void runXboardMode() {
   char line[INPUT_BUFFER_SIZE];
@@ -146,7 +146,7 @@ void runXboardMode() {
 
   for (;;) {
     if (engineSide == sideToMove) {
-      Move move = thinkOfMove(post);
+      Move move = thinkOfMove(playLimits, post);
       if (move == 0) {
         engineSide = EMPTY;
         continue;

@@ -6,6 +6,7 @@
 
 #include "board/position.h"
 #include "board/types.h"
+#include "eval/evaluate.h"
 
 // A side mated at ply p scores p - MATE_SCORE, so nearer mates lie further
 // from 0.
@@ -14,6 +15,9 @@ inline constexpr int MATE_SCORE = 10000;
 // A root score beyond this is a mate for one side: the deepest mate the
 // search can see lies below MAX_PLY, well inside it.
 inline constexpr int MATE_FOUND = 9000;
+// A static score, however large the lead, must never be taken for a mate; and
+// up to the edge it must stay as the evaluation makes it.
+static_assert(STATIC_SCORE_LIMIT == MATE_FOUND);
 
 // Whether a root score is a forced mate for one side or the other.
 constexpr bool isMateScore(int score) { return score > MATE_FOUND || score < -MATE_FOUND; }

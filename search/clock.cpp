@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <limits>
 
 #include "search/alphabeta.h"
 #include "search/limits.h"
@@ -43,9 +44,61 @@ void startClock(int millis) {
 // on the same poll, which keeps them free when they are not used.
 void checkClock() {
   const int now = currentMillis();
+  if (thinkLimits.ponder != 0 && ponderReleased.load(std::memory_order_relaxed) != 0)
+    applyPonderRelease(now);
   if (clockDifference(now, stopTime) >= 0 || stopRequested.load(std::memory_order_relaxed) != 0 ||
-      nodeCount >= nodeLimit) {
+      nodeCount >= thinkLimits.nodes) {
     searchAborted = 1;
     throw SearchTimeout{};
   }
+  if (progressHook != nullptr) progressHook(now);
+}
+
+namespace {
+
+// "Without any limit": over 24 days.
+constexpr int OPEN_TIME = std::numeric_limits<int>::max();
+
+// A pondering think's limits, kept until its release.
+SearchLimits heldLimits;
+
+int saturatingSum(int a, int b) {
+  return static_cast<int>(std::min<std::int64_t>(std::int64_t{a} + b, OPEN_TIME));
+}
+
+}  // namespace
+
+void (*progressHook)(int now) = nullptr;
+
+void beginThinkLimits(const SearchLimits& limits) {
+  thinkLimits = limits;
+  thinkLimits.nodes = std::min(limits.nodes, thinkNodeCeiling);
+  if (limits.mateMoves > 0)
+    thinkLimits.depth =
+        static_cast<int>(std::min<std::int64_t>(limits.depth, std::int64_t{limits.mateMoves} * 2));
+  if (limits.ponder == 0) return;
+  heldLimits = thinkLimits;
+  thinkLimits.timeMs = OPEN_TIME;
+  thinkLimits.depth = FULL_DEPTH;
+  thinkLimits.softTimeMs = NO_SOFT_LIMIT;
+  thinkLimits.nodes = thinkNodeCeiling;
+}
+
+void startThinkClock() { startClock(thinkLimits.timeMs); }
+
+// As if the think had begun now, keeping what it has searched: its deadlines
+// lie the allowed time after now, and its node budget counts from here.
+void applyPonderRelease(int now) {
+  if (thinkLimits.ponder == 0) return;
+  const int elapsed = clockDifference(now, startTime);
+  thinkLimits = heldLimits;
+  thinkLimits.ponder = 0;
+  const int allowed = std::max(heldLimits.timeMs, 0);
+  thinkLimits.timeMs = saturatingSum(elapsed, allowed);
+  if (heldLimits.softTimeMs != NO_SOFT_LIMIT)
+    thinkLimits.softTimeMs = saturatingSum(elapsed, std::max(heldLimits.softTimeMs, 0));
+  if (heldLimits.nodes != INT64_MAX)
+    thinkLimits.nodes = nodeCount + std::min(heldLimits.nodes, INT64_MAX - nodeCount);
+  thinkLimits.nodes = std::min(thinkLimits.nodes, thinkNodeCeiling);
+  stopTime = clockSum(now, allowed);
 }

@@ -2,6 +2,8 @@
 // a running search at once.
 #pragma once
 
+#include "search/limits.h"
+
 // Thrown by checkClock alone and caught by findBestMove alone.
 struct SearchTimeout {};
 
@@ -31,5 +33,19 @@ void startClock(int millis);
 
 // Returns while the deadline has not passed, no stop is requested and the
 // node budget is not spent; otherwise sets searchAborted and
-// throws SearchTimeout.
+// throws SearchTimeout. A released ponder takes on its limits here, and the
+// progress hook, when set, is called with the reading.
 void checkClock();
+
+// Set by the driver for a think whose reporter shows progress; null otherwise.
+extern void (*progressHook)(int now);
+
+// The running think's limits (thinkLimits) from the caller's record: a mate
+// distance becomes its depth (SearchLimits::mateMoves), and a pondering think holds every limit
+// open until it is released.
+void beginThinkLimits(const SearchLimits& limits);
+// startClock with the running think's time limit.
+void startThinkClock();
+// The pondering think takes on its limits, counted from now; nothing when it
+// is not pondering.
+void applyPonderRelease(int now);

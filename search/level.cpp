@@ -9,6 +9,7 @@
 #include "search/alphabeta.h"
 #include "search/clock.h"
 #include "search/limits.h"
+#include "search/multipv.h"
 #include "search/ordering.h"
 
 // The ratings are those measured against Stockfish 15.1's own levels at 60 s
@@ -70,8 +71,9 @@ void levelIterationInterrupted(const IterationReport& report) {
     outerReporter->iterationInterrupted(report);
 }
 
-constexpr SearchReporter levelReporter = {levelThinkStarted, levelIterationCompleted,
-                                          levelIterationInterrupted};
+// Progress goes straight to the caller's reporter: the level adds nothing to it.
+SearchReporter levelReporter = {levelThinkStarted, levelIterationCompleted,
+                                levelIterationInterrupted, nullptr};
 
 // The position as a number, so that the draw is the same whenever the same
 // position comes up with the same seed, whatever came before (FNV-1a).
@@ -114,7 +116,7 @@ void scoreAlternatives(Move best, int margin) {
   try {
     for (int i = 0; i < plyMoveStart[1]; ++i) {
       const Move move = moveStack[i].move;
-      if (move == best || playMove(move) == 0) continue;
+      if (move == best || !isSearchedRootMove(move) || playMove(move) == 0) continue;
       const int score = -alphaBeta(-beta, -alpha, childDepth);
       undoMove();
       if (score > alpha && candidateCount < MAX_CANDIDATES)
@@ -174,19 +176,22 @@ int levelForPosition() {
   return draw < static_cast<std::uint64_t>(above) ? levelIndex + 1 : levelIndex;
 }
 
-void findLevelMove(const SearchReporter* reporter) {
+void findLevelMove(const SearchLimits& limits, const SearchReporter* reporter) {
   const int index = levelForPosition();
   const PlayingLevel& level = playingLevels[index];
   if (index == FULL_LEVEL) {
-    findBestMove(reporter);
+    findBestMove(limits, reporter);
     return;
   }
-  const std::int64_t callerNodeLimit = nodeLimit;
-  depthLimit = std::min(depthLimit, level.depth);
-  nodeLimit = std::min(nodeLimit, level.nodes);
+  // The level's own copy: the caller's record bounds the next think whole.
+  SearchLimits narrowed = limits;
+  narrowed.depth = std::min(limits.depth, level.depth);
+  narrowed.nodes = std::min(limits.nodes, level.nodes);
+  narrowed.multiPv = 1;
   outerReporter = reporter;
+  levelReporter.progress = reporter != nullptr ? reporter->progress : nullptr;
   completedDepth = 0;
-  findBestMove(&levelReporter);
+  findBestMove(narrowed, &levelReporter);
 
   // Nothing to choose from without a completed iteration, and a mate found,
   // for either side, is played as found.
@@ -195,8 +200,9 @@ void findLevelMove(const SearchReporter* reporter) {
   if (bestScore > MATE_FOUND || bestScore < -MATE_FOUND) return;
   if (stopRequested.load(std::memory_order_relaxed) != 0) return;
 
-  // The scoring gets a budget of its own, within the caller's.
-  nodeLimit = std::min(callerNodeLimit, nodeCount + level.nodes);
+  // The scoring gets a budget of its own, within the caller's; it is part of
+  // this think, whose running limits end with it.
+  thinkLimits.nodes = std::min(limits.nodes, nodeCount + level.nodes);
   scoreAlternatives(best, level.marginCp);
   const Candidate chosen = drawCandidate(level.marginCp);
   if (chosen.move == best) return;
@@ -205,10 +211,12 @@ void findLevelMove(const SearchReporter* reporter) {
   if (reporter == nullptr || reporter->iterationCompleted == nullptr) return;
   const IterationReport report{completedDepth,
                                chosen.score,
-                               clockDifference(currentMillis(), startTime),
+                               thinkElapsedMillis(),
                                nodeCount,
                                pvList[0],
                                1,
-                               0};
+                               0,
+                               thinkSelDepth(),
+                               1};
   reporter->iterationCompleted(report);
 }

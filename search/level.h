@@ -54,8 +54,9 @@ void setPlayingLevel(int limited, int elo);
 int levelForPosition();
 
 // One think at the current level, in place of findBestMove and with the same
-// result: the move to play in pvList[0][0]. The limits already set (time,
-// depth, nodes, a stop) bound it as they bound a full think; the level only
-// lowers them. The draw depends on the seed and the position alone, so a game
-// replays exactly from the same seed.
-void findLevelMove(const SearchReporter* reporter);
+// result: the move to play in pvList[0][0]. The caller's limits (time,
+// depth, nodes, root moves, a stop) bound it as they bound a full think; the
+// level narrows its own copy of them and never the caller's, and shows one
+// line whatever limits.multiPv asks. The draw depends on the seed and the
+// position alone, so a game replays exactly from the same seed.
+void findLevelMove(const SearchLimits& limits, const SearchReporter* reporter);

@@ -1,21 +1,19 @@
 #include "search/limits.h"
 
-int timeLimit = NO_TIME_LIMIT;
-int depthLimit = DEFAULT_DEPTH;
-int softTimeLimit = NO_SOFT_LIMIT;
-std::int64_t nodeLimit = INT64_MAX;
+SearchLimits thinkLimits;
+std::int64_t thinkNodeCeiling = INT64_MAX;
 std::atomic<int> stopRequested{0};
+std::atomic<int> ponderReleased{0};
 
-void setMoveTime(int millis) {
-  timeLimit = millis;
-  depthLimit = FULL_DEPTH;
-  softTimeLimit = NO_SOFT_LIMIT;
+SearchLimits moveTimeLimits(int millis) {
+  SearchLimits limits;
+  limits.timeMs = millis;
+  limits.depth = FULL_DEPTH;
+  return limits;
 }
 
-void setSearchDepth(int depth) {
-  depthLimit = depth;
-  timeLimit = NO_TIME_LIMIT;
-  softTimeLimit = NO_SOFT_LIMIT;
+SearchLimits depthLimits(int depth) {
+  SearchLimits limits;
+  limits.depth = depth;
+  return limits;
 }
-
-void setSoftTimeLimit(int millis) { softTimeLimit = millis; }

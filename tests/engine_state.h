@@ -15,6 +15,10 @@
 #include "search/limits.h"
 #include "search/ordering.h"
 
+// The limits a test's think runs within: each case starts from the default
+// record and changes what it needs.
+inline SearchLimits testLimits;
+
 // The clock's deadline lies far ahead, so that a search called directly,
 // without a think around it, is not cut short by an old deadline.
 inline void resetEngineState() {
@@ -28,9 +32,12 @@ inline void resetEngineState() {
   nodeCount = 0;
   followingPv = 0;
   searchAborted = 0;
-  setSearchDepth(DEFAULT_DEPTH);
-  nodeLimit = INT64_MAX;
+  testLimits = SearchLimits{};
+  thinkLimits = SearchLimits{};
+  thinkNodeCeiling = INT64_MAX;
   stopRequested = 0;
+  ponderReleased = 0;
+  progressHook = nullptr;
   // A UCI run may have left a playing level set, which every think after it
   // would play at.
   setPlayingLevel(0, 0);

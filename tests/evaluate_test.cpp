@@ -150,8 +150,12 @@ const EvaluationCase evaluationCases[] = {
     // 350 + 5 - (700 + 10 - 30).
     {"BishopTableIsNotSymmetric", "1n2k3/8/8/2b5/5B2/8/8/4K3 w - - 0 1", -325},
     // Nine queens and every other piece against two pawns and a bishop: some
-    // 11,000 of material, bounded at 8000 so that it never reads as a mate.
-    {"LeadBoundedInsideTheMateRange", "kb6/pp6/8/8/8/8/QQRRBBNN/QQQQQQQK w - - 0 1", 8000},
+    // 11,000 of material, bounded at the mate range's edge (9000) so that it
+    // never reads as a mate.
+    {"LeadBoundedAtTheMateRange", "kb6/pp6/8/8/8/8/QQRRBBNN/QQQQQQQK w - - 0 1", 9000},
+    // Nine queens against a rook and two pawns: a lead inside the bound is
+    // scored in full, as it was before there was a bound.
+    {"LeadBelowTheBoundScoredInFull", "r6k/6pp/8/8/8/Q7/QQQQ4/QQQQK3 b - - 0 1", -8340},
 };
 
 class EvaluationTest : public EngineTestWithParam<EvaluationCase> {

@@ -87,10 +87,12 @@ bool isLegalIn(const std::string& positionLine, const std::string& move) {
 }
 
 const std::regex replyLine(
-    "id name Quorvex|id author .+|option name .+|uciok|readyok|bestmove "
-    "[a-h][1-8][a-h][1-8][nbrq]?|"
-    "info depth [0-9]+ score (cp -?[0-9]+|mate -?[0-9]+)( lowerbound| upperbound)? time [0-9]+ "
-    "nodes [0-9]+ nps [0-9]+( pv( [a-h][1-8][a-h][1-8][nbrq]?)+)?");
+    "id name Quorvex .+|id author .+|option name .+|uciok|readyok|info string .+");
+
+bool isReplyLine(const std::string& line) {
+  return std::regex_match(line, replyLine) || std::regex_match(line, uciInfoLine) ||
+         std::regex_match(line, uciBestMoveLine);
+}
 
 // Follows the program's replies: each must be a line of the protocol, each
 // bestmove must answer a go, in order, with a move legal where that go was
@@ -115,14 +117,14 @@ struct Referee {
 
   void replied(const std::string& line) {
     count(seen, line);
-    EXPECT_TRUE(std::regex_match(line, replyLine)) << line;
+    EXPECT_TRUE(isReplyLine(line)) << line;
     if (line.rfind("info depth ", 0) == 0) {
       const std::size_t pv = line.find(" pv ");
       if (pv != std::string::npos) lastPvMove = wordsOf(line.substr(pv + 4))[0];
       return;
     }
     if (line.rfind("bestmove ", 0) != 0) return;
-    const std::string move = line.substr(9);
+    const std::string move = bestMoveOf(line);
     ASSERT_FALSE(thinksOpen.empty()) << "a bestmove no go asked for: " << line;
     EXPECT_TRUE(isLegalIn(thinksOpen.front(), move)) << thinksOpen.front() << "\n" << line;
     if (!lastPvMove.empty()) {

@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "board/fen.h"
 #include "board/makemove.h"
+#include "board/move.h"
 #include "board/movegen.h"
 #include "board/position.h"
 #include "frontend/engine_turn.h"
@@ -42,10 +45,10 @@ class LevelTest : public EngineTest {
   Move ratingMove(int elo, std::uint64_t seed, std::int64_t nodes = INT64_MAX) {
     setPlayingLevel(1, elo);
     levelSeed = seed;
-    setMoveTime(NO_TIME_LIMIT);
-    nodeLimit = nodes;
+    testLimits = moveTimeLimits(NO_TIME_LIMIT);
+    testLimits.nodes = nodes;
     stopRequested = 0;
-    return thinkOfMove(nullptr);
+    return thinkOfMove(testLimits, nullptr);
   }
 
   Move levelMove(int index, std::uint64_t seed) {
@@ -188,8 +191,8 @@ TEST_F(LevelTest, EachLevelGivesMoreThanTheOneBelow) {
 // Lifting the level, or asking for full strength, leaves the search as it
 // is without any level: the same move after the same number of nodes.
 TEST_F(LevelTest, FullStrengthAndNoLevelAreTheFullSearch) {
-  setSearchDepth(5);
-  findBestMove(nullptr);
+  testLimits = depthLimits(5);
+  findBestMove(testLimits, nullptr);
   const Move move = pvList[0][0];
   const std::int64_t nodes = nodeCount;
   for (const int limited : {0, 1}) {
@@ -197,11 +200,58 @@ TEST_F(LevelTest, FullStrengthAndNoLevelAreTheFullSearch) {
     generateRootMoves();
     setPlayingLevel(limited, limited != 0 ? highestLevelElo() : lowestLevelElo());
     levelSeed = 12345;
-    setSearchDepth(5);
-    EXPECT_EQ(thinkOfMove(nullptr), move) << limited;
+    testLimits = depthLimits(5);
+    EXPECT_EQ(thinkOfMove(testLimits, nullptr), move) << limited;
     EXPECT_EQ(nodeCount, nodes) << limited;
   }
 }
+
+// A level narrows a copy of the limits, never the caller's: a full think
+// after a level's think runs exactly as a fresh one, through the engine's
+// own turn and through the page's entry. (A Strong think once left its node
+// budget in place, and the page's next depth-5 think here stopped at depth 4
+// after 20,876 nodes instead of 114,550.)
+extern "C" {
+int webSetGame(const char* fen, const char* moves);
+const char* webThink(int depth, int millis, int elo, int seed);
+}
+
+struct FrontEndThink {
+  const char* name;
+  std::string (*think)(int depth, int elo);
+};
+
+std::ostream& operator<<(std::ostream& out, const FrontEndThink& c) { return out << c.name; }
+
+class LevelLeavesNoLimit : public LevelTest, public ::testing::WithParamInterface<FrontEndThink> {};
+
+TEST_P(LevelLeavesNoLimit, FullThinkAfterALevelThinkIsAFreshOne) {
+  constexpr const char* FEN =
+      "r1bqk2r/pp2bppp/2n1pn2/2pp4/3P4/2PBPN2/PP1N1PPP/R1BQK2R w KQkq - 2 7";
+  const int strongElo = playingLevels[LEVEL_COUNT - 2].elo;
+  ASSERT_TRUE(webSetGame(FEN, ""));
+  const std::string fresh = GetParam().think(5, 0);
+  const std::int64_t freshNodes = nodeCount;
+  EXPECT_EQ(freshNodes, 114550);
+  GetParam().think(FULL_DEPTH, strongElo);
+  EXPECT_LE(nodeCount, 2 * playingLevels[LEVEL_COUNT - 2].nodes);
+  EXPECT_EQ(GetParam().think(5, 0), fresh);
+  EXPECT_EQ(nodeCount, freshNodes);
+}
+
+std::string thinkAtLevel(int depth, int elo) {
+  setPlayingLevel(elo > 0 ? 1 : 0, elo);
+  levelSeed = 3;
+  stopRequested = 0;
+  const Move move = thinkOfMove(depthLimits(depth), nullptr);
+  return move != 0 ? formatMove(move) : "";
+}
+
+std::string thinkOnThePage(int depth, int elo) { return webThink(depth, 0, elo, 3); }
+
+INSTANTIATE_TEST_SUITE_P(FrontEnds, LevelLeavesNoLimit,
+                         ::testing::Values(FrontEndThink{"engine_turn", thinkAtLevel},
+                                           FrontEndThink{"page", thinkOnThePage}));
 
 struct LevelPosition {
   const char* name;

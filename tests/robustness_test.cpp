@@ -466,20 +466,14 @@ TEST_F(MoveStackCapacity, StackedListsStopAtTheLastEntry) {
 TEST_F(MoveStackCapacity, SearchThatOverflowsLeavesThePositionIntact) {
   loadQueensBoard();
   const PositionSnapshot before = PositionSnapshot::take();
-  const int savedDepth = depthLimit;
-  const int savedTime = timeLimit;
-  const std::int64_t savedNodes = nodeLimit;
   // Cleared, so that a move left in the last entry shows that a list reached it.
   std::fill(moveStack, moveStack + MOVE_STACK_SIZE, MoveEntry{0, 0});
   searchPly = 0;
   generateMoves();
-  setSearchDepth(FULL_DEPTH);
-  nodeLimit = 60000;
+  testLimits = depthLimits(FULL_DEPTH);
+  testLimits.nodes = 60000;
   // The loops' own way to think: a think cut short still yields a move.
-  const Move chosen = thinkOfMove(nullptr);
-  depthLimit = savedDepth;
-  timeLimit = savedTime;
-  nodeLimit = savedNodes;
+  const Move chosen = thinkOfMove(testLimits, nullptr);
 
   EXPECT_EQ(searchAborted, 1);
   EXPECT_NE(moveStack[MOVE_STACK_SIZE - 1].move, 0u) << "the search never filled the stack";
@@ -496,10 +490,8 @@ TEST_F(MoveStackCapacity, SearchThatOverflowsLeavesThePositionIntact) {
 
 // ---------------------------------------------------------------------------
 // The whole program in this process, as the fuzz targets run it, with its
-// output sent nowhere; the limits it sets are put back afterwards.
+// output sent nowhere.
 int runInProcess(const char* prefix, const std::string& bytes) {
-  const int savedDepth = depthLimit;
-  const int savedTime = timeLimit;
   std::fflush(stdout);
   const int savedStdout = dup(fileno(stdout));
   const int devNull = open("/dev/null", O_WRONLY);
@@ -510,8 +502,6 @@ int runInProcess(const char* prefix, const std::string& bytes) {
   std::fflush(stdout);
   dup2(savedStdout, fileno(stdout));
   close(savedStdout);
-  depthLimit = savedDepth;
-  timeLimit = savedTime;
   return status;
 }
 

@@ -43,7 +43,7 @@ constexpr const char* HEADER = "depth      nodes  score  pvList\n";
 
 // Runs one think and returns what it printed.
 std::string thinkAndCapture(const SearchReporter* reporter) {
-  return captureStdout([reporter] { findBestMove(reporter); });
+  return captureStdout([reporter] { findBestMove(testLimits, reporter); });
 }
 
 // The moves of a console thinking line, which start in a fixed column while
@@ -93,7 +93,7 @@ class MateTest : public SearchTest, public ::testing::WithParamInterface<MateCas
 TEST_P(MateTest, FindsTheMateAndStopsDeepening) {
   const MateCase& c = GetParam();
   loadPosition(c.fen);
-  depthLimit = 10;
+  testLimits.depth = 10;
   const std::vector<std::string> lines = splitLines(thinkAndCapture(&consoleReporter));
   ASSERT_EQ(static_cast<int>(lines.size()), 1 + c.lastDepth);
   int depth = 0, score = 0;
@@ -134,7 +134,7 @@ class OutputTest : public SearchTest, public ::testing::WithParamInterface<Outpu
 TEST_P(OutputTest, PrintsExactly) {
   const OutputCase& c = GetParam();
   loadPosition(c.fen);
-  depthLimit = c.depthLimit;
+  testLimits.depth = c.depthLimit;
   EXPECT_EQ(thinkAndCapture(c.reporter), c.expected);
   EXPECT_EQ(pvList[0][0], 0u);
 }
@@ -206,8 +206,8 @@ void collectIteration(const IterationReport& report) {
 TEST_F(SearchTest, ReporterReceivesEachCompletedIterationAsData) {
   loadPosition("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
   collected.clear();
-  const SearchReporter reporter = {nullptr, collectIteration, nullptr};
-  findBestMove(&reporter);
+  const SearchReporter reporter = {nullptr, collectIteration, nullptr, nullptr};
+  findBestMove(testLimits, &reporter);
   ASSERT_EQ(collected.size(), 2u);
   EXPECT_EQ(collected[0].depth, 1);
   EXPECT_EQ(collected[0].score, 198);
@@ -260,9 +260,9 @@ TEST_F(SearchTest, HugeMaterialLeadIsNoMate) {
     SCOPED_TRACE(fen);
     loadPosition(fen);
     collected.clear();
-    const SearchReporter reporter = {nullptr, collectIteration, nullptr};
-    setSearchDepth(4);
-    findBestMove(&reporter);
+    const SearchReporter reporter = {nullptr, collectIteration, nullptr, nullptr};
+    testLimits = depthLimits(4);
+    findBestMove(testLimits, &reporter);
     ASSERT_FALSE(collected.empty());
     EXPECT_LE(std::abs(collected[0].score), STATIC_SCORE_LIMIT);
     for (const CollectedIteration& iteration : collected) EXPECT_FALSE(iteration.line.empty());
@@ -272,6 +272,37 @@ TEST_F(SearchTest, HugeMaterialLeadIsNoMate) {
       EXPECT_GT(std::abs(last), MATE_FOUND) << "the think ended early without a mate";
       EXPECT_TRUE(lineEndsInMate()) << collected.back().line;
     }
+  }
+}
+
+// A lead inside the mate range's edge is no mate and was never faulty: the
+// bound must leave its think exactly as it was before there was a bound (the
+// figures are that build's). Bounded at 8000, both played another line.
+TEST_F(SearchTest, LeadBelowTheMateRangeThinksAsUnbounded) {
+  struct Case {
+    const char* fen;
+    int depth;
+    std::int64_t nodes;
+    int score;
+    const char* line;
+  };
+  const Case cases[] = {
+      // Static score -8370: the rook's sacrifice is a real mate in two.
+      {"6rk/6pp/8/8/8/QQ6/QQQQ4/QQQK4 b - - 0 1", 3, 538, -9998, "g8e8 b2g7"},
+      // Static score -7330, but the tree passes -8000 where the rook is lost.
+      {"r6k/6pp/8/8/8/8/QQQQ4/QQQQK3 b - - 0 1", 4, 6733, -7537, "a8e8 e1f2 e8f8 f2g3 f8f6 c2h7"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fen);
+    loadPosition(c.fen);
+    collected.clear();
+    const SearchReporter reporter = {nullptr, collectIteration, nullptr, nullptr};
+    testLimits = depthLimits(c.depth);
+    findBestMove(testLimits, &reporter);
+    ASSERT_EQ(collected.size(), static_cast<std::size_t>(c.depth));
+    EXPECT_EQ(collected.back().nodes, c.nodes);
+    EXPECT_EQ(collected.back().score, c.score);
+    EXPECT_EQ(collected.back().line, c.line);
   }
 }
 
@@ -291,38 +322,38 @@ TEST_P(SoftLimitTest, BeginsNoIterationPastIt) {
   loadPosition(START_FEN);
   collected.clear();
   GetParam().setLimits();
-  depthLimit = 4;
-  const SearchReporter reporter = {nullptr, collectIteration, nullptr};
-  findBestMove(&reporter);
+  testLimits.depth = 4;
+  const SearchReporter reporter = {nullptr, collectIteration, nullptr, nullptr};
+  findBestMove(testLimits, &reporter);
   EXPECT_EQ(collected.size(), GetParam().iterations);
   EXPECT_NE(pvList[0][0], 0u);
-  setSearchDepth(DEFAULT_DEPTH);
+  testLimits = depthLimits(DEFAULT_DEPTH);
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, SoftLimitTest,
                          ::testing::Values(SoftLimitCase{"passed_at_once",
                                                          [] {
-                                                           setMoveTime(100000);
-                                                           setSoftTimeLimit(0);
+                                                           testLimits = moveTimeLimits(100000);
+                                                           testLimits.softTimeMs = 0;
                                                          },
                                                          1},
                                            SoftLimitCase{"far_ahead",
                                                          [] {
-                                                           setMoveTime(100000);
-                                                           setSoftTimeLimit(90000);
+                                                           testLimits = moveTimeLimits(100000);
+                                                           testLimits.softTimeMs = 90000;
                                                          },
                                                          4},
                                            SoftLimitCase{"not_below_the_deadline",
                                                          [] {
-                                                           setMoveTime(0);
-                                                           setSoftTimeLimit(0);
-                                                           setMoveTime(100000);
+                                                           testLimits = moveTimeLimits(0);
+                                                           testLimits.softTimeMs = 0;
+                                                           testLimits = moveTimeLimits(100000);
                                                          },
                                                          4},
                                            SoftLimitCase{"lifted_by_a_depth",
                                                          [] {
-                                                           setSoftTimeLimit(0);
-                                                           setSearchDepth(4);
+                                                           testLimits.softTimeMs = 0;
+                                                           testLimits = depthLimits(4);
                                                          },
                                                          4}));
 
@@ -465,8 +496,8 @@ INSTANTIATE_TEST_SUITE_P(Bounds, DepthBoundTest,
 TEST_F(SearchTest, FullUndoStackChoosesNoMove) {
   loadPosition(START_FEN);
   undoCount = 399;
-  depthLimit = 3;
-  findBestMove(nullptr);
+  testLimits.depth = 3;
+  findBestMove(testLimits, nullptr);
   EXPECT_EQ(pvList[0][0], 0u);
   EXPECT_EQ(nodeCount, 3);  // one node per iteration, each returning at once
   EXPECT_EQ(undoCount, 399);
@@ -521,11 +552,11 @@ TEST_P(AbortTest, StopsAtAPollAndRestoresThePosition) {
   loadPosition(START_FEN);
   playLine("e2e4 e7e5");
   const PositionSnapshot before = PositionSnapshot::take();
-  timeLimit = c.timeLimit;
+  testLimits.timeMs = c.timeLimit;
   stopRequested = c.stop;
-  nodeLimit = c.nodeLimit;
-  depthLimit = 30;
-  findBestMove(nullptr);
+  testLimits.nodes = c.nodeLimit;
+  testLimits.depth = 30;
+  findBestMove(testLimits, nullptr);
   EXPECT_EQ(nodeCount, c.abortNode);
   EXPECT_EQ(searchAborted, 1);
   EXPECT_EQ(searchPly, 0);
@@ -547,7 +578,7 @@ TEST_F(SearchTest, AbortInTheFirstIterationLeavesNoMove) {
   // Two walls of knights: the capture search after the first root move alone
   // runs past the first poll, so no root move has raised alpha yet.
   loadPosition("k7/8/8/nnnnnnnn/NNNNNNNN/8/8/7K w - - 0 1");
-  timeLimit = 0;
+  testLimits.timeMs = 0;
   EXPECT_EQ(thinkAndCapture(&consoleReporter), HEADER);
   EXPECT_EQ(nodeCount, 1024);
   EXPECT_EQ(pvList[0][0], 0u);
@@ -558,7 +589,7 @@ TEST_F(SearchTest, AbortKeepsTheLineOfTheLastCompletedIteration) {
   // iteration is still inside the subtree of its first move, the previous
   // line's, so row 0 still holds that line.
   loadPosition(START_FEN);
-  timeLimit = 0;
+  testLimits.timeMs = 0;
   const std::vector<std::string> lines = splitLines(thinkAndCapture(&consoleReporter));
   ASSERT_GE(lines.size(), 2u);
   const std::string printedLine = printedMoves(lines.back());
@@ -573,16 +604,16 @@ TEST_F(SearchTest, AbortKeepsTheLineOfTheLastCompletedIteration) {
 
 TEST_F(SearchTest, ThinkAfterResetRepeatsExactly) {
   loadPosition(START_FEN);
-  depthLimit = 5;
-  findBestMove(nullptr);
+  testLimits.depth = 5;
+  findBestMove(testLimits, nullptr);
   const std::int64_t firstNodes = nodeCount;
   const std::string firstLine = rootLine();
   EXPECT_EQ(searchAborted, 0);
 
   // Leave every table the think uses dirty, as another game would.
   loadPosition("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
-  depthLimit = 3;
-  findBestMove(nullptr);
+  testLimits.depth = 3;
+  findBestMove(testLimits, nullptr);
   for (auto& row : historyScore)
     for (int& count : row) count = 12345;
   for (auto& row : pvList)
@@ -590,8 +621,8 @@ TEST_F(SearchTest, ThinkAfterResetRepeatsExactly) {
 
   setupStartPosition();
   generateMoves();
-  depthLimit = 5;
-  findBestMove(nullptr);
+  testLimits.depth = 5;
+  findBestMove(testLimits, nullptr);
   EXPECT_EQ(nodeCount, firstNodes);
   EXPECT_EQ(rootLine(), firstLine);
 }
@@ -632,8 +663,8 @@ TEST_P(SteppedClockTest, MoveTimeEndsAtTheFirstPollPastIt) {
   generateMoves();
   steppedReading = GetParam().start;
   millisSource = steppedMillis;
-  setMoveTime(1000);
-  findBestMove(nullptr);
+  testLimits = moveTimeLimits(1000);
+  findBestMove(testLimits, nullptr);
   EXPECT_EQ(searchAborted, 1);
   EXPECT_EQ(nodeCount, 100 * 1024);
   EXPECT_EQ(searchPly, 0);
@@ -663,7 +694,7 @@ TEST_P(CheckClockTest, AbortsOnlyWhenDue) {
   stopTime = clockSum(currentMillis(), c.deadlineFromNow);
   stopRequested = c.stop;
   nodeCount = c.nodes;
-  nodeLimit = c.limit;
+  thinkLimits.nodes = c.limit;
   searchAborted = 0;
   int thrown = 0;
   try {

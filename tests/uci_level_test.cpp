@@ -17,8 +17,6 @@
 
 namespace {
 
-std::string lastWord(const std::string& line) { return line.substr(line.rfind(' ') + 1); }
-
 std::string joined(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\n";
@@ -93,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Refused{"NoName", "setoption", "needs a name"},
         Refused{"NotName", "setoption value 3", "needs a name"},
-        Refused{"Unknown", "setoption name Hash value 16", "no option Hash"},
+        Refused{"Unknown", "setoption name Contempt value 16", "no option Contempt"},
         Refused{"UnknownUnprintable", "setoption name \x01\x02 value 1", "of that name"},
         Refused{"CheckNotBoolean", "setoption name UCI_LimitStrength value yes", "true or false"},
         Refused{"CheckNoValue", "setoption name UCI_LimitStrength", "true or false"},
@@ -140,7 +138,7 @@ TEST_F(UciLevel, EachLevelAnswersEveryControlWithALegalMove) {
           "go wtime 40000 btime 40000 movestogo 40", "go btime 10 wtime 10", "go movetime 100",
           "go movetime 0", "go depth 3", "go nodes 4000", "go"}) {
       const std::vector<std::string> lines = think(position, go);
-      const std::string move = lastWord(lines.back());
+      const std::string move = bestMoveOf(lines.back());
       EXPECT_TRUE(isLegalAfter(moves, move)) << name << " " << go << "\n" << joined(lines);
       for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
         if (line->rfind("info depth", 0) != 0) continue;
@@ -169,7 +167,7 @@ TEST_F(UciLevel, SameSeedSameGame) {
     for (int ply = 0; ply < 10; ++ply) {
       fresh.send(position + "\ngo wtime 60000 btime 60000 winc 600 binc 600\n");
       const std::vector<std::string> lines = fresh.linesThrough("bestmove");
-      game.push_back(lastWord(lines.back()));
+      game.push_back(bestMoveOf(lines.back()));
       position += " " + game.back();
     }
   }

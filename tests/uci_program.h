@@ -12,10 +12,33 @@
 
 #include <chrono>
 #include <csignal>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/process.h"
+
+// The info lines quorvex-uci sends about a think: an iteration's line
+// ("multipv K" under MultiPV), a progress line (currmove while a root move is
+// searched), the last line before bestmove (no score when the move played
+// was never shown), and the one line of a mated or stalemated root.
+#define UCI_MOVE "[a-h][1-8][a-h][1-8][nbrq]?"
+inline const std::regex uciInfoLine(
+    "info depth [0-9]+( seldepth [0-9]+)?( multipv [1-9][0-9]*)?"
+    "( score (cp -?[0-9]+|mate -?[0-9]+)( lowerbound)?)?"
+    "( time [0-9]+ nodes [0-9]+ nps [0-9]+)?"
+    "( currmove " UCI_MOVE " currmovenumber [1-9][0-9]*)?( pv( " UCI_MOVE ")+)?");
+inline const std::regex uciBestMoveLine("bestmove (0000|" UCI_MOVE "( ponder " UCI_MOVE ")?)");
+#undef UCI_MOVE
+
+// The move of a bestmove line, without its ponder move.
+inline std::string bestMoveOf(const std::string& line) {
+  std::istringstream words(line);
+  std::string word, move;
+  words >> word >> move;
+  return move;
+}
 
 class UciProgram {
  public:

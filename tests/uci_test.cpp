@@ -11,6 +11,7 @@
 
 #include "board/movegen.h"
 #include "board/position.h"
+#include "frontend/command_line.h"
 #include "frontend/notation.h"
 #include "search/level.h"
 #include "tests/engine_fixture.h"
@@ -22,13 +23,6 @@ namespace {
 // How soon "stop" or "quit" must be obeyed; a think left running would take
 // hours, so the bound is loose and still tells the two apart.
 constexpr int STOP_BOUND_MS = 10000;
-
-const std::regex infoLine(
-    "info depth [0-9]+ score (cp -?[0-9]+|mate -?[0-9]+)( lowerbound)? time [0-9]+ nodes [0-9]+ "
-    "nps [0-9]+"
-    "( pv( [a-h][1-8][a-h][1-8][nbrq]?)+)?");
-
-std::string lastWord(const std::string& line) { return line.substr(line.rfind(' ') + 1); }
 
 std::string joined(const std::vector<std::string>& lines) {
   std::string text;
@@ -76,13 +70,25 @@ class Uci : public EngineTest {
 TEST_F(Uci, HandshakeAndReadiness) {
   program.send("uci\n");
   EXPECT_EQ(joined(program.linesThrough("uciok")),
-            "id name Quorvex\nid author the Quorvex developers\n"
-            "option name UCI_LimitStrength type check default false\n"
-            "option name UCI_Elo type spin default " +
+            std::string("id name Quorvex ") + programVersion() +
+                "\nid author the Quorvex developers\n"
+                "option name UCI_LimitStrength type check default false\n"
+                "option name UCI_Elo type spin default " +
                 std::to_string(playingLevels[LEVEL_COUNT / 2].elo) + " min " +
                 std::to_string(lowestLevelElo()) + " max " + std::to_string(highestLevelElo()) +
                 "\n"
                 "option name Seed type spin default 0 min 0 max 2147483647\n"
+                "option name MultiPV type spin default 1 min 1 max 256\n"
+                "option name Ponder type check default false\n"
+                "option name Threads type spin default 1 min 1 max 1024\n"
+                "option name Hash type spin default 1 min 1 max 33554432\n"
+                "option name Clear Hash type button\n"
+                "option name Move Overhead type spin default 50 min 0 max 5000\n"
+                "option name UCI_AnalyseMode type check default false\n"
+                "option name UCI_Opponent type string default <empty>\n"
+                "option name UCI_EngineAbout type string default Quorvex " +
+                programVersion() +
+                ", a small chess engine by the Quorvex developers\n"
                 "uciok\n");
   program.send("isready\n");
   EXPECT_EQ(joined(program.linesThrough("readyok")), "readyok\n");
@@ -97,10 +103,11 @@ TEST_F(Uci, GoDepthPrintsEachIterationThenItsMove) {
   ASSERT_EQ(lines.size(), 4u) << joined(lines);
   for (int depth = 1; depth <= 3; ++depth) {
     const std::string& line = lines[static_cast<std::size_t>(depth - 1)];
-    EXPECT_TRUE(std::regex_match(line, infoLine)) << line;
-    EXPECT_EQ(line.rfind("info depth " + std::to_string(depth) + " score cp ", 0), 0u) << line;
+    EXPECT_TRUE(std::regex_match(line, uciInfoLine)) << line;
+    EXPECT_EQ(line.rfind("info depth " + std::to_string(depth) + " seldepth ", 0), 0u) << line;
+    EXPECT_NE(line.find(" score cp "), std::string::npos) << line;
   }
-  const std::string best = lastWord(lines.back());
+  const std::string best = bestMoveOf(lines.back());
   EXPECT_EQ(best, firstPvMove(lines));
   EXPECT_TRUE(isLegalAfter({"e2e4"}, best)) << best;
 }
@@ -122,9 +129,10 @@ TEST_P(UciEnding, ScoreAndBestMove) {
       think(std::string("position fen ") + GetParam().fen, "go depth 4");
   ASSERT_GE(lines.size(), 2u);
   const std::string& last = lines[lines.size() - 2];
-  EXPECT_TRUE(std::regex_match(last, infoLine)) << last;
-  EXPECT_NE(last.find(std::string(" score ") + GetParam().score + " "), std::string::npos) << last;
-  EXPECT_EQ(lines.back(), std::string("bestmove ") + GetParam().best);
+  EXPECT_TRUE(std::regex_match(last, uciInfoLine)) << last;
+  EXPECT_NE((last + " ").find(std::string(" score ") + GetParam().score + " "), std::string::npos)
+      << last;
+  EXPECT_EQ(bestMoveOf(lines.back()), GetParam().best);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -165,7 +173,7 @@ TEST_P(UciRefusal, LeavesNoPositionUntilAGoodOne) {
   EXPECT_EQ(answer[1], "bestmove 0000");
 
   const std::vector<std::string> again = think("position startpos moves e2e4", "go depth 1");
-  EXPECT_TRUE(isLegalAfter({"e2e4"}, lastWord(again.back()))) << joined(again);
+  EXPECT_TRUE(isLegalAfter({"e2e4"}, bestMoveOf(again.back()))) << joined(again);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -197,14 +205,14 @@ TEST_F(Uci, NoPositionAnswersInfiniteAtStopAndNewGameMendsIt) {
   program.send("stop\n");
   EXPECT_EQ(program.linesThrough("bestmove").back(), "bestmove 0000");
   const std::vector<std::string> lines = think("ucinewgame", "go depth 1");
-  EXPECT_TRUE(isLegalAfter({}, lastWord(lines.back()))) << joined(lines);
+  EXPECT_TRUE(isLegalAfter({}, bestMoveOf(lines.back()))) << joined(lines);
 }
 
 // A fullmove number of 0, which common tools write, is read as 1.
 TEST_F(Uci, TakesAFullmoveNumberOfZero) {
   const std::vector<std::string> lines = think(
       "position fen rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 0", "go depth 1");
-  EXPECT_TRUE(isLegalAfter({"e2e4"}, lastWord(lines.back()))) << joined(lines);
+  EXPECT_TRUE(isLegalAfter({"e2e4"}, bestMoveOf(lines.back()))) << joined(lines);
 }
 
 struct LongGame {
@@ -237,7 +245,7 @@ TEST_P(UciLongGame, AnswersFromThePositionReached) {
   const bool said = lines[0].rfind("info string ", 0) == 0 &&
                     lines[0].find("repetitions further back are not seen") != std::string::npos;
   EXPECT_EQ(said, GetParam().repetitionsLost) << joined(lines);
-  EXPECT_TRUE(isLegalAfter(GetParam().same, lastWord(lines.back()))) << joined(lines);
+  EXPECT_TRUE(isLegalAfter(GetParam().same, bestMoveOf(lines.back()))) << joined(lines);
 }
 
 // The knights' four-ply round trip leaves the position as it was.
@@ -279,8 +287,7 @@ INSTANTIATE_TEST_SUITE_P(
     Commands, UciUnknown,
     testing::Values(Unknown{"Word", "fly me to the moon", "fly"},
                     Unknown{"WrongCase", "ISREADY", "ISREADY"},
-                    Unknown{"Option", "setoption name Hash value 16", "setoption"},
-                    Unknown{"Ponderhit", "ponderhit", "ponderhit"}),
+                    Unknown{"Option", "setoption name Contempt value 16", "setoption"}),
     [](const testing::TestParamInfo<Unknown>& info) { return info.param.name; });
 
 struct CutShort {
@@ -301,8 +308,8 @@ TEST_P(UciCutShort, LastThinkingLineShowsTheMovePlayed) {
   const std::vector<std::string> lines = think(GetParam().position, GetParam().go);
   ASSERT_GE(lines.size(), 2u);
   const std::string& last = lines[lines.size() - 2];
-  EXPECT_TRUE(std::regex_match(last, infoLine)) << last;
-  EXPECT_EQ(lastWord(lines.back()), firstPvMove(lines)) << joined(lines);
+  EXPECT_TRUE(std::regex_match(last, uciInfoLine)) << last;
+  EXPECT_EQ(bestMoveOf(lines.back()), firstPvMove(lines)) << joined(lines);
   EXPECT_EQ(joined(lines).find(" lowerbound ") != std::string::npos, GetParam().extraLine)
       << joined(lines);
 }
@@ -320,11 +327,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Uci, GoArgumentsNotUnderstoodStillThink) {
   const std::vector<std::string> lines =
       think("position startpos", "go depth x searchmoves e2e4 d2d4 movetime");
-  ASSERT_GE(lines.size(), 4u);
+  ASSERT_GE(lines.size(), 3u);
   EXPECT_EQ(lines[0], "info string go: depth needs a number, not x; ignored");
-  EXPECT_EQ(lines[1], "info string go: searchmoves is not supported; all moves are searched");
-  EXPECT_EQ(lines[2], "info string go: movetime needs a number; ignored");
-  EXPECT_TRUE(isLegalAfter({}, lastWord(lines.back()))) << joined(lines);
+  EXPECT_EQ(lines[1], "info string go: movetime needs a number; ignored");
+  const std::string best = bestMoveOf(lines.back());
+  EXPECT_TRUE(best == "e2e4" || best == "d2d4") << joined(lines);
 }
 
 // The ways to bound a think all end in a legal move.
@@ -333,7 +340,7 @@ TEST_F(Uci, ClockMoveTimeAndNodeLimitsEndInAMove) {
                          "go btime 10 wtime 10", "go btime -20 wtime 5000", "go movetime 200",
                          "go movetime 0", "go nodes 5000"}) {
     const std::vector<std::string> lines = think("position startpos moves d2d4", go);
-    EXPECT_TRUE(isLegalAfter({"d2d4"}, lastWord(lines.back()))) << go << "\n" << joined(lines);
+    EXPECT_TRUE(isLegalAfter({"d2d4"}, bestMoveOf(lines.back()))) << go << "\n" << joined(lines);
   }
 }
 
@@ -363,7 +370,7 @@ TEST_F(Uci, StopEndsAnInfiniteThinkAndIsReadyIsAnsweredMeanwhile) {
   program.send("stop\n");
   lines = program.linesThrough("bestmove", STOP_BOUND_MS);
   ASSERT_EQ(lines.back().rfind("bestmove ", 0), 0u) << joined(lines);
-  EXPECT_TRUE(isLegalAfter({}, lastWord(lines.back()))) << lines.back();
+  EXPECT_TRUE(isLegalAfter({}, bestMoveOf(lines.back()))) << lines.back();
 }
 
 // A mate ends the iterations early, but under "go infinite" the move still
@@ -453,7 +460,8 @@ TEST_F(Uci, QuitAnswersTheLinesBeforeIt) {
 TEST_F(Uci, LinesEndingInCrLfReadLikePlainOnes) {
   program.send("uci\nisready\n");
   const std::string handshake = joined(program.linesThrough("readyok"));
-  ASSERT_EQ(handshake.rfind("id name Quorvex\n", 0), 0u) << handshake;
+  ASSERT_EQ(handshake.rfind(std::string("id name Quorvex ") + programVersion() + "\n", 0), 0u)
+      << handshake;
   program.send("uci\r\nisready\r\n");
   EXPECT_EQ(joined(program.linesThrough("readyok")), handshake);
   program.send("position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1\r\ngo depth 2\r\n");
@@ -530,7 +538,7 @@ TEST_F(Uci, HugeMaterialLeadGetsAMoveAndNoMateScore) {
     for (std::size_t i = 0; i + 1 < lines.size(); ++i)
       EXPECT_EQ(lines[i].find(" mate "), std::string::npos) << lines[i];
     EXPECT_NE(lines.back(), "bestmove 0000");
-    EXPECT_EQ(lastWord(lines.back()), firstPvMove(lines)) << joined(lines);
+    EXPECT_EQ(bestMoveOf(lines.back()), firstPvMove(lines)) << joined(lines);
   }
 }
 

@@ -171,9 +171,8 @@ void startGame(int lineNumber) {
 // The score of the side to move after a silent think, and its move.
 int think(int depth, Move* best) {
   generateRootMoves();
-  setSearchDepth(depth);
   stopRequested.store(0);
-  findBestMove(nullptr);
+  findBestMove(depthLimits(depth), nullptr);
   *best = pvList[0][0];
   const int score = rootScore;
   generateRootMoves();

@@ -61,7 +61,7 @@ if command -v valgrind >/dev/null 2>&1; then
   figure "perft 4: " "$perftInside" "$perftWhole" "$leaves" leaf leaves
 
   searchWhole=$(instructions "" search 5)
-  searchInside=$(instructions 'findBestMove(SearchReporter const*)' search 5)
+  searchInside=$(instructions 'findBestMove(SearchLimits const&, SearchReporter const*)' search 5)
   # The last thinking line holds the cumulative node count in its second column.
   nodes=$(awk '$1 ~ /^[0-9]+$/ && NF >= 3 { n = $2 } END { print n }' "$scratch/out")
   figure "search 5:" "$searchInside" "$searchWhole" "$nodes" node nodes

@@ -57,10 +57,8 @@ int runBenchCommand(int argc, char** argv) {
       return 1;
     }
     generateRootMoves();
-    setSearchDepth(depth);
-
     const int start = currentMillis();
-    findBestMove(nullptr);
+    findBestMove(depthLimits(depth), nullptr);
     const int millis = clockDifference(currentMillis(), start);
 
     std::printf("position %2d  nodes %12" PRId64 "  time %7d ms\n", i + 1, nodeCount, millis);

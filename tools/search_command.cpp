@@ -25,8 +25,7 @@ int runSearchCommand(int argc, char** argv) {
   int depth = 0;
   if (argc < 1 || parseNumber(argv[0], 0, INT32_MAX, &depth) == 0) return usage();
   if (setupPositionFromArguments(argc - 1, argv + 1) == 0) return usage();
-  setSearchDepth(depth);
-  const Move move = thinkOfMove(&consoleReporter);
+  const Move move = thinkOfMove(depthLimits(depth), &consoleReporter);
   std::printf("bestmove %s\n", move != 0 ? formatMove(move) : "none");
   return 0;
 }

@@ -19,11 +19,11 @@
 #include "board/position.h"
 #include "frontend/engine_turn.h"
 #include "frontend/gameend.h"
-#include "frontend/uci_time.h"
 #include "search/alphabeta.h"
 #include "search/driver.h"
 #include "search/level.h"
 #include "search/limits.h"
+#include "search/time_share.h"
 #include "tools/commands.h"
 
 // Hands one completed iteration to the worker script, which posts it to the
@@ -133,7 +133,7 @@ void reportIteration(const IterationReport& report) {
 
 // The page's reporter: no header, and every iteration as data. A think here
 // runs to its own end (stopping it ends the worker), so none is cut short.
-constexpr SearchReporter webReporter = {nullptr, reportIteration, nullptr};
+constexpr SearchReporter webReporter = {nullptr, reportIteration, nullptr, nullptr};
 
 char pieceLetter(int square) {
   constexpr char letters[] = "PNBRQK";
@@ -255,14 +255,12 @@ EMSCRIPTEN_KEEPALIVE const char* webLevels() {
 // position is not changed: the page plays the move it is given.
 EMSCRIPTEN_KEEPALIVE const char* webThink(int depth, int millis, int elo, int seed) {
   generateRootMoves();
-  if (millis > 0)
-    setMoveTime(millis);
-  else
-    setSearchDepth(depth);
+  // Set whole: nothing of the last think's limits may bound this one.
+  const SearchLimits limits = millis > 0 ? moveTimeLimits(millis) : depthLimits(depth);
   setPlayingLevel(elo > 0 ? 1 : 0, elo);
   levelSeed = static_cast<std::uint32_t>(seed);
   stopRequested.store(0);
-  const Move move = thinkOfMove(&webReporter);
+  const Move move = thinkOfMove(limits, &webReporter);
   generateRootMoves();
   std::snprintf(bestMoveText, sizeof bestMoveText, "%s", move != 0 ? formatMove(move) : "");
   return bestMoveText;

@@ -83,10 +83,9 @@ inline void feedStandardInput(const char* prefix, const std::uint8_t* data, std:
 // node budget. Returns the program's exit status.
 inline int runProgramOnBytes(const char* prefix, const std::uint8_t* data, std::size_t size) {
   feedStandardInput(prefix, data, size);
-  const std::int64_t savedLimit = nodeLimit;
-  nodeLimit = FUZZ_NODE_BUDGET;
+  thinkNodeCeiling = FUZZ_NODE_BUDGET;
   const int status = runConsole();
-  nodeLimit = savedLimit;
+  thinkNodeCeiling = INT64_MAX;
   std::fflush(stdout);
   return status;
 }

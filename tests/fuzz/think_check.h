@@ -54,7 +54,8 @@ inline void keep(const IterationReport& report, int lowerBound) {
 inline void keepCompleted(const IterationReport& report) { keep(report, 0); }
 inline void keepInterrupted(const IterationReport& report) { keep(report, 1); }
 
-inline constexpr SearchReporter keepingReporter = {nullptr, keepCompleted, keepInterrupted};
+inline constexpr SearchReporter keepingReporter = {nullptr, keepCompleted, keepInterrupted,
+                                                   nullptr};
 
 // The moves of the position on the board into the root's slot of the move
 // stack, whatever the ply: a line is checked one position at a time, so that
@@ -245,13 +246,11 @@ inline const char* checkThink(int depth) {
   using namespace think_check_detail;
   generateRootMoves();
   const PositionSnapshot before = PositionSnapshot::take();
-  setSearchDepth(depth);
-  const std::int64_t savedLimit = nodeLimit;
-  nodeLimit = THINK_NODE_BUDGET;
+  SearchLimits limits = depthLimits(depth);
+  limits.nodes = THINK_NODE_BUDGET;
   stopRequested.store(0);
   keptCount = 0;
-  const Move move = thinkOfMove(&keepingReporter);
-  nodeLimit = savedLimit;
+  const Move move = thinkOfMove(limits, &keepingReporter);
   if (!(PositionSnapshot::take() == before)) return "a think changed the position";
   generateRootMoves();
   return checkThinkResult(move, keptReports, keptCount, depth);

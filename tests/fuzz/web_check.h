@@ -218,10 +218,9 @@ inline void callThink(int depth) {
   static think_check_detail::KeptReport reports[MAX_PLY + 2];
   const PositionSnapshot before = PositionSnapshot::take();
   iterations.clear();
-  const std::int64_t savedLimit = nodeLimit;
-  nodeLimit = THINK_NODE_BUDGET;
+  thinkNodeCeiling = THINK_NODE_BUDGET;
   const std::string text = webThink(depth, 0, 0, 0);
-  nodeLimit = savedLimit;
+  thinkNodeCeiling = INT64_MAX;
   // The page's thinks run to their end: only one cut short by the node
   // budget may play a move that no line showed.
   const int cutShort = searchAborted;

@@ -6,8 +6,8 @@
 
 #include <ostream>
 
-#include "frontend/uci_time.h"
 #include "search/limits.h"
+#include "search/time_share.h"
 
 namespace {
 
