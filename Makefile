@@ -6,29 +6,36 @@
 #               prettier, ESLint, clang-tidy), the optimised build (warnings
 #               as errors, deep perft and script tests included), the sanitizer
 #               build, the UCI tests under ThreadSanitizer, the fuzzers, and
-#               the Windows programs under Wine
+#               the Windows programs under Wine, the ARM64 package under qemu
 #   make install   install the optimised build under PREFIX (default /usr/local),
 #                  staged below DESTDIR when given
 #   make package   build the Debian package build/quorvex_VERSION_ARCH.deb
 #   make web       build the browser page into build-web/ (emscripten and npm)
 #   make windows   cross-build the programs for 64-bit Windows (MinGW-w64) into
 #                  build-windows/quorvex-VERSION-windows-x86_64.zip
-#   make release   the source tarball, the .deb, the Windows zip, the web page
-#                  as a zip and SHA256SUMS in dist/
+#   make arm64     cross-build the programs and their Debian package for 64-bit
+#                  ARM Linux into build-arm64/quorvex_VERSION_arm64.deb
+#   make release   from the commit checked out, in fresh build folders: the
+#                  source tarball, the .deb for amd64 and arm64, the Windows
+#                  zip, the web page as a zip and SHA256SUMS in dist/
+#   make docs      the user's manual (README.md and docs/) as HTML pages in
+#                  build-docs/, its links checked (markdown-it, from npm ci)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 TSAN_BUILD ?= build-tsan
 WEB_BUILD ?= build-web
 WINDOWS_BUILD ?= build-windows
+ARM64_BUILD ?= build-arm64
 DIST ?= dist
+DOCS_BUILD ?= build-docs
 PREFIX ?= /usr/local
 DESTDIR ?=
 # The builds are described in CMakePresets.json; the tests' release build adds
 # warnings as errors and insists on GoogleTest.
 TEST_OPTIONS = -DQUORVEX_WERROR=ON -DQUORVEX_REQUIRE_GTEST=ON
 
-.PHONY: all build run check test format-check tidy test-release test-sanitize test-tsan fuzz test-windows install package web windows release clean
+.PHONY: all build run check test format-check tidy test-release test-sanitize test-tsan fuzz test-windows test-arm64 install package web windows arm64 release docs clean
 
 all: build
 
@@ -46,7 +53,7 @@ check:
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L unit
 
-test: format-check tidy test-release test-sanitize test-tsan fuzz test-windows
+test: format-check tidy test-release test-sanitize test-tsan fuzz test-windows test-arm64
 
 # clang-format 14 on the C++, prettier and ESLint on the JavaScript.
 format-check:
@@ -86,8 +93,20 @@ test-windows:
 	  bash tests/windows/wine_test.sh $(WINDOWS_BUILD) $(BUILD); \
 	fi
 
+# The ARM64 package's programs under qemu-user-static, against the Linux
+# build's expectations; skipped (with a line saying so) where qemu or the
+# cross compiler is missing.
+test-arm64:
+	@if bash tests/arm64/qemu_test.sh --tools; then \
+	  $(MAKE) --no-print-directory arm64 && \
+	  cmake --preset release -B $(BUILD) $(TEST_OPTIONS) >/dev/null && \
+	  cmake --build $(BUILD) -j $(JOBS) && \
+	  bash tests/arm64/qemu_test.sh $(ARM64_BUILD) $(BUILD); \
+	fi
+
+# The libFuzzer targets (clang), each for a short run over its corpus.
 fuzz:
-	@if [ -x tools/fuzz.sh ]; then tools/fuzz.sh; else echo "fuzz: no fuzz targets yet"; fi
+	@JOBS=$(JOBS) tools/fuzz.sh
 
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
@@ -104,9 +123,20 @@ windows:
 	cmake --preset windows -B $(WINDOWS_BUILD) >/dev/null
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
+# The preset names the toolchain file, cmake/aarch64-linux-gnu.cmake.
+arm64:
+	cmake --preset arm64 -B $(ARM64_BUILD) >/dev/null
+	cmake --build $(ARM64_BUILD) -j $(JOBS)
+	cd $(ARM64_BUILD) && cpack -G DEB >/dev/null
+
+# The link check runs in make test too (tests/scripts/docs_links.sh).
+docs:
+	node docs/build.mjs $(DOCS_BUILD)
+	node docs/check_links.mjs $(DOCS_BUILD)
+
 release:
-	BUILD=$(BUILD) WINDOWS_BUILD=$(WINDOWS_BUILD) WEB_BUILD=$(WEB_BUILD) DIST=$(DIST) JOBS=$(JOBS) \
-	  bash tools/release.sh
+	DIST=$(DIST) JOBS=$(JOBS) bash tools/release.sh
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TSAN_BUILD) build-fuzz build-wasm $(WEB_BUILD) $(WINDOWS_BUILD) $(DIST)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TSAN_BUILD) build-fuzz build-wasm $(WEB_BUILD) $(WINDOWS_BUILD) \
+	  $(ARM64_BUILD) $(DIST) $(DOCS_BUILD)

@@ -1,6 +1,7 @@
-// ESLint for the page (web/), the rules check (tests/rules/) and the tools'
-// scripts (tools/), run by tools/format_check.sh in make test: the
-// recommended rules, with the globals of the place each file runs in.
+// ESLint for the page (web/), the rules check (tests/rules/), the script
+// tests' clients (tests/scripts/) and the tools' scripts (tools/), run by
+// tools/format_check.sh in make test: the recommended rules, with the
+// globals of the place each file runs in.
 import js from "@eslint/js";
 import globals from "globals";
 
@@ -14,7 +15,7 @@ export default [
   },
   {
     // The page, bundled into one classic script.
-    files: ["web/page.js", "web/fen.js", "web/review.js"],
+    files: ["web/page.js", "web/page/*.js"],
     languageOptions: { sourceType: "module", globals: globals.browser },
   },
   {

@@ -6,6 +6,7 @@
 
 #include "board/attacks.h"
 #include "board/position.h"
+#include "board/snapshot.h"
 
 namespace {
 
@@ -92,6 +93,15 @@ int readPlacement(std::string_view field, FenPosition& pos, char* message, int s
   return readRanks(field, pos, message, size) && checkKingsAndPawns(pos, message, size);
 }
 
+// The bishops of side that only a promotion explains: a side starts with one
+// bishop on each colour of square, so every other one on a colour is promoted.
+int promotedBishops(const FenPosition& pos, int side) {
+  int onColor[2] = {0, 0};
+  for (int sq = 0; sq < 64; ++sq)
+    if (pos.color[sq] == side && pos.piece[sq] == BISHOP) ++onColor[((sq >> 3) + sq) & 1];
+  return (onColor[0] > 1 ? onColor[0] - 1 : 0) + (onColor[1] > 1 ? onColor[1] - 1 : 0);
+}
+
 // Material no game can reach: more than 16 pieces or 8 pawns a side, or more
 // pieces beyond the initial set than promotions of the missing pawns explain.
 // Besides being impossible, such a position could have more moves than any
@@ -103,10 +113,10 @@ int checkMaterial(const FenPosition& pos, char* message, int size) {
     for (int sq = 0; sq < 64; ++sq)
       if (pos.color[sq] == side) ++count[pos.piece[sq]];
     int pieces = 0;
-    int promoted = 0;
+    int promoted = promotedBishops(pos, side);
     for (int piece = PAWN; piece <= KING; ++piece) {
       pieces += count[piece];
-      if (piece != PAWN && count[piece] > initialCount[piece])
+      if (piece != PAWN && piece != BISHOP && count[piece] > initialCount[piece])
         promoted += count[piece] - initialCount[piece];
     }
     const char* name = side == WHITE ? "White" : "Black";
@@ -153,7 +163,7 @@ int readEnPassant(std::string_view field, FenPosition& pos, char* message, int s
   if (field == "-") return 1;
   if (field.size() != 2 || field[0] < 'a' || field[0] > 'h' || field[1] < '1' || field[1] > '8')
     return fail(message, size, "en passant: not a square");
-  const int sq = (field[0] - 'a') + 8 * (8 - (field[1] - '0'));
+  const int sq = squareOfText(field[0], field[1]);
   // The square a pawn of the side not to move has just passed over.
   const int pawn = pos.side == WHITE ? sq + 8 : sq - 8;
   const int start = pos.side == WHITE ? sq - 8 : sq + 8;
@@ -166,13 +176,18 @@ int readEnPassant(std::string_view field, FenPosition& pos, char* message, int s
   return 1;
 }
 
+// The largest halfmove clock or fullmove number taken. Any count is legal,
+// for a game need not end; this one leaves fiftyCount room for every move
+// the undo stack can record without overflowing.
+constexpr int MAX_COUNT = 999999999;
+
 int readCount(std::string_view field, int min, int* value) {
   int n = 0;
   if (field.empty()) return 0;
   for (const char ch : field) {
     if (ch < '0' || ch > '9') return 0;
+    if (n > (MAX_COUNT - (ch - '0')) / 10) return 0;
     n = n * 10 + (ch - '0');
-    if (n > 9999) return 0;
   }
   if (n < min) return 0;
   *value = n;
@@ -202,24 +217,20 @@ int setPositionFromFen(const char* fen, char* message, int messageSize) {
   if (!readCastling(fields[2], pos, message, messageSize)) return 0;
   if (!readEnPassant(fields[3], pos, message, messageSize)) return 0;
   if (!readCount(fields[4], 0, &pos.halfmoves))
-    return fail(message, messageSize, "halfmove clock: not a number from 0 to 9999");
+    return fail(message, messageSize, "halfmove clock: not a number from 0 to 999999999");
   // A fullmove number of 0, which common tools write, reads as 1; the number
   // is checked but not kept.
   int fullmoves = 0;
   if (!readCount(fields[5], 0, &fullmoves))
-    return fail(message, messageSize, "fullmove number: not a number from 0 to 9999");
+    return fail(message, messageSize, "fullmove number: not a number from 0 to 999999999");
 
   // The check test reads the engine's board, so try the new one and put the
   // old one back when the side not to move turns out to be in check.
-  int savedColor[64];
-  int savedPiece[64];
-  std::memcpy(savedColor, squareColor, sizeof savedColor);
-  std::memcpy(savedPiece, squarePiece, sizeof savedPiece);
+  const PositionSnapshot saved = takeSnapshot();
   std::memcpy(squareColor, pos.color, sizeof squareColor);
   std::memcpy(squarePiece, pos.piece, sizeof squarePiece);
   if (isInCheck(pos.side ^ 1)) {
-    std::memcpy(squareColor, savedColor, sizeof squareColor);
-    std::memcpy(squarePiece, savedPiece, sizeof squarePiece);
+    restoreSnapshot(saved);
     return fail(message, messageSize, "placement: the side not to move is in check");
   }
   sideToMove = pos.side;
@@ -231,4 +242,42 @@ int setPositionFromFen(const char* fen, char* message, int messageSize) {
   undoCount = 0;
   plyMoveStart[0] = 0;
   return 1;
+}
+
+void writeFen(char* text, int size) {
+  static constexpr char letters[] = "PNBRQK";
+  char fen[FEN_TEXT_SIZE];
+  int length = 0;
+  for (int row = 0; row < 8; ++row) {
+    int empties = 0;
+    for (int column = 0; column < 8; ++column) {
+      const int sq = row * 8 + column;
+      if (squarePiece[sq] == EMPTY) {
+        ++empties;
+        continue;
+      }
+      if (empties > 0) fen[length++] = static_cast<char>('0' + empties);
+      empties = 0;
+      const char letter = letters[squarePiece[sq]];
+      fen[length++] = squareColor[sq] == WHITE ? letter : static_cast<char>(letter - 'A' + 'a');
+    }
+    if (empties > 0) fen[length++] = static_cast<char>('0' + empties);
+    if (row < 7) fen[length++] = '/';
+  }
+  fen[length++] = ' ';
+  fen[length++] = sideToMove == WHITE ? 'w' : 'b';
+  fen[length++] = ' ';
+  const int rightsStart = length;
+  for (const Castling& castling : castlings)
+    if (castleRights & castling.right) fen[length++] = castling.letter;
+  if (length == rightsStart) fen[length++] = '-';
+  fen[length++] = ' ';
+  if (enPassantSquare < 0) {
+    fen[length++] = '-';
+  } else {
+    fen[length++] = static_cast<char>('a' + enPassantSquare % 8);
+    fen[length++] = static_cast<char>('8' - enPassantSquare / 8);
+  }
+  std::snprintf(fen + length, sizeof fen - static_cast<std::size_t>(length), " %d 1", fiftyCount);
+  if (size > 0) std::snprintf(text, static_cast<std::size_t>(size), "%s", fen);
 }

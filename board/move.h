@@ -24,6 +24,11 @@ constexpr int moveTo(Move move) { return static_cast<int>(move >> 8 & 0xff); }
 constexpr int movePromotion(Move move) { return static_cast<int>(move >> 16 & 0xff); }
 constexpr int moveFlags(Move move) { return static_cast<int>(move >> 24); }
 
+// The square that a file letter and a rank digit name ("e4" is 36). Neither
+// character is checked: the readers that need a real square check them first,
+// and the typed-move rule relies on the formula as it stands ("i2" is a1).
+constexpr int squareOfText(int file, int rank) { return (file - 'a') + 8 * (8 - (rank - '0')); }
+
 // The coordinate text of move ("e2e4", "e7e8q") in a static buffer that the
 // next call overwrites.
 const char* formatMove(Move move);

@@ -26,8 +26,10 @@ constexpr int relativeRow(int square) {
 constexpr int captureScore(int victim, int attacker) { return 1000000 + 10 * victim - attacker; }
 
 // Appends one entry at end, the generators' local copy of the list's end.
-// The stack is sized for any real search; a list that would not fit loses its
-// last entries rather than overwrite memory.
+// The stack holds the longest list at every ply that generates one
+// (MOVE_STACK_SIZE), so the test never bites for a position the FEN reader
+// accepts; it stays so that no position, however it was made, can write past
+// the stack's end.
 inline void appendEntry(int& end, Move move, int score) {
   if (end >= MOVE_STACK_SIZE) return;
   moveStack[end].move = move;

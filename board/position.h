@@ -4,8 +4,24 @@
 
 #include "board/types.h"
 
-inline constexpr int MOVE_STACK_SIZE = 1120;
 inline constexpr int MAX_PLY = 32;
+
+// The most entries one list can need. A side has at most 16 pieces, and the
+// FEN reader accepts no more, nor does a move add one: the king and at most
+// 15 others. Each other piece lists at most 27 moves, a queen's from a centre
+// square of an empty board (14 along the lines, 13 along the diagonals); a
+// rook lists at most 14, a bishop 13, a knight 8, and a pawn 12 (three target
+// squares, each four promotions) or, before its last step, 4. The king lists
+// at most its 8 steps and the 2 castlings, and en passant adds at most 2
+// captures. So no list, of all moves or of captures only, exceeds
+// 15 x 27 + 8 + 2 + 2 = 417 entries.
+inline constexpr int MAX_LIST_ENTRIES = 15 * 27 + 8 + 2 + 2;
+
+// Lists are generated at plies 0 to MAX_PLY - 2 only (the deepest node, at
+// MAX_PLY - 1, returns its static score before generating; perft goes less
+// deep), one above the other: room for that many full lists means that no
+// search or perft ever finds the stack full.
+inline constexpr int MOVE_STACK_SIZE = (MAX_PLY - 1) * MAX_LIST_ENTRIES;
 inline constexpr int UNDO_STACK_SIZE = 400;
 
 // The fifty-move rule counts plies: a hundred without a capture or pawn move.

@@ -22,27 +22,33 @@ install(CODE "set(quorvexInstallDirs \"${quorvexInstallDirs}\")
 # 2. The programs.
 install(TARGETS quorvex quorvex-uci quorvex-tools RUNTIME DESTINATION ${QUORVEX_INSTALL_GAMESDIR})
 
-# 3. The manual pages, with the version in their title line, compressed as
+# 3. The manual pages, with the version and the commit's day in their title line, compressed as
 # Debian ships them (man reads them either way). gzip -n leaves out the time
 # stamp, so that every build is the same.
 find_program(QUORVEX_GZIP gzip)
+# The file as Debian ships it, compressed where gzip is found; the file
+# installed is left in the variable named by out.
+function(quorvexCompressed file output out)
+  if(QUORVEX_GZIP)
+    add_custom_command(OUTPUT ${output}
+      COMMAND ${QUORVEX_GZIP} -9 -n -c ${file} > ${output}
+      DEPENDS ${file} VERBATIM)
+    set(${out} ${output} PARENT_SCOPE)
+  else()
+    set(${out} ${file} PARENT_SCOPE)
+  endif()
+endfunction()
 set(quorvexManPages quorvex.6 quorvex-uci.6 quorvex-tools.1)
 set(quorvexManOutputs)
 foreach(page ${quorvexManPages})
   set(source ${CMAKE_CURRENT_SOURCE_DIR}/man/${page})
   set(stamped ${CMAKE_CURRENT_BINARY_DIR}/man/${page})
   add_custom_command(OUTPUT ${stamped}
-    COMMAND ${CMAKE_COMMAND} -DIN=${source} -DOUT=${stamped} -DVERSION=${PROJECT_VERSION}
+    COMMAND ${CMAKE_COMMAND} -DIN=${source} -DOUT=${stamped} -DVERSION=${QUORVEX_VERSION}
+      -DDATE=${QUORVEX_SOURCE_DATE}
       -P ${CMAKE_CURRENT_LIST_DIR}/man_version.cmake
     DEPENDS ${source} ${CMAKE_CURRENT_LIST_DIR}/man_version.cmake VERBATIM)
-  if(QUORVEX_GZIP)
-    set(output ${CMAKE_CURRENT_BINARY_DIR}/man/${page}.gz)
-    add_custom_command(OUTPUT ${output}
-      COMMAND ${QUORVEX_GZIP} -9 -n -c ${stamped} > ${output}
-      DEPENDS ${stamped} VERBATIM)
-  else()
-    set(output ${stamped})
-  endif()
+  quorvexCompressed(${stamped} ${CMAKE_CURRENT_BINARY_DIR}/man/${page}.gz output)
   list(APPEND quorvexManOutputs ${output})
   string(REGEX MATCH "[0-9]$" section ${page})
   install(FILES ${output} DESTINATION ${QUORVEX_INSTALL_MANDIR}/man${section})
@@ -62,19 +68,27 @@ install(FILES packaging/quorvex.png DESTINATION ${QUORVEX_INSTALL_PLUGINDIR}/log
 install(FILES packaging/quorvex.png DESTINATION ${QUORVEX_INSTALL_PLUGINDIR}/logos
   RENAME quorvex-uci.png)
 
-# 5. The copyright and the changelog, as Debian's policy puts them.
-set(quorvexChangelog ${CMAKE_CURRENT_BINARY_DIR}/packaging/changelog)
-configure_file(packaging/changelog.in ${quorvexChangelog} @ONLY)
-if(QUORVEX_GZIP)
-  add_custom_command(OUTPUT ${quorvexChangelog}.gz
-    COMMAND ${QUORVEX_GZIP} -9 -n -c ${quorvexChangelog} > ${quorvexChangelog}.gz
-    DEPENDS ${quorvexChangelog} VERBATIM)
-  add_custom_target(quorvex-changelog ALL DEPENDS ${quorvexChangelog}.gz)
-  install(FILES ${quorvexChangelog}.gz DESTINATION ${QUORVEX_INSTALL_DOCDIR})
-else()
-  install(FILES ${quorvexChangelog} DESTINATION ${QUORVEX_INSTALL_DOCDIR})
-endif()
-install(FILES packaging/copyright DESTINATION ${QUORVEX_INSTALL_DOCDIR})
+# 5. The copyright, the Debian changelog (written from CHANGELOG.md, one
+# entry a release) and the project's own changelog, as Debian's policy
+# puts them.
+set(quorvexDebianChangelog ${CMAKE_CURRENT_BINARY_DIR}/packaging/changelog)
+add_custom_command(OUTPUT ${quorvexDebianChangelog}
+  COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_SOURCE_DIR}/CHANGELOG.md -DOUT=${quorvexDebianChangelog}
+    -DVERSION=${QUORVEX_DEBIAN_VERSION} -DEPOCH=${QUORVEX_SOURCE_EPOCH}
+    -DMAINTAINER=${QUORVEX_MAINTAINER} -P ${CMAKE_CURRENT_LIST_DIR}/debian_changelog.cmake
+  DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${CMAKE_CURRENT_LIST_DIR}/debian_changelog.cmake
+  VERBATIM)
+set(quorvexDocs ${quorvexDebianChangelog} ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
+set(quorvexDocOutputs)
+foreach(doc ${quorvexDocs})
+  get_filename_component(docName ${doc} NAME)
+  quorvexCompressed(${doc} ${CMAKE_CURRENT_BINARY_DIR}/packaging/${docName}.gz output)
+  list(APPEND quorvexDocOutputs ${output})
+endforeach()
+add_custom_target(quorvex-changelog ALL DEPENDS ${quorvexDocOutputs})
+install(FILES ${quorvexDocOutputs} DESTINATION ${QUORVEX_INSTALL_DOCDIR})
+configure_file(packaging/copyright ${CMAKE_CURRENT_BINARY_DIR}/packaging/copyright @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/copyright DESTINATION ${QUORVEX_INSTALL_DOCDIR})
 
 # 6. lintian's override of the one hardening flag left out, with the figure
 # that keeps it out (see the file).

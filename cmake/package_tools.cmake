@@ -2,6 +2,11 @@
 # file (by which CPack picks out the programs for dpkg-shlibdeps), it would
 # stop half-way with a message about its own internals.
 if(CPACK_GENERATOR STREQUAL "DEB")
+  # cpack dates the package's files and members by SOURCE_DATE_EPOCH: the
+  # commit's time unless the caller chose one.
+  if(NOT DEFINED ENV{SOURCE_DATE_EPOCH} AND DEFINED CPACK_QUORVEX_SOURCE_EPOCH)
+    set(ENV{SOURCE_DATE_EPOCH} ${CPACK_QUORVEX_SOURCE_EPOCH})
+  endif()
   foreach(entry "dpkg-deb:dpkg" "dpkg-shlibdeps:dpkg-dev" "dpkg:dpkg" "file:file")
     string(REPLACE ":" ";" entry "${entry}")
     list(GET entry 0 tool)

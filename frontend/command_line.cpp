@@ -17,7 +17,7 @@ int answerStandardOption(int argc, char** argv, const char* program, const char*
     return 0;
   }
   if (std::strcmp(argv[1], "--version") == 0) {
-    std::printf("%s %s\n", program, QUORVEX_VERSION);
+    std::printf("%s %s\n", program, programVersion());
     return 0;
   }
   return -1;

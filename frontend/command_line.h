@@ -4,7 +4,8 @@
 // for a game.
 #pragma once
 
-// The project's version, as --version prints it.
+// The build's version ("0.2.0", or "0.3.0-dev+g<commit>" between releases),
+// as --version prints it after the program's name.
 const char* programVersion();
 
 // Answers "--help" (usage on stdout) or "--version" given as the only

@@ -4,7 +4,7 @@
 //   go       the engine takes the side to move and thinks at once
 //   off      the engine plays neither side
 //   st N     N seconds per move, with up to 32 iterations
-//   sd N     N iterations per move, with no practical time limit
+//   sd N     N iterations per move (at least 1), with no practical time limit
 //   undo     takes back one half-move; the engine plays neither side
 //   new      the start position; the engine plays neither side, limits stay
 //   quit     prints "Good Luck!" and ends the program
@@ -70,7 +70,9 @@ AfterToken obeyToken(const char* token, int& engineSide) {
   } else if (std::strcmp(token, "st") == 0) {
     if (readInteger(&number)) playLimits = moveTimeLimits(saturatingProduct(number, 1000));
   } else if (std::strcmp(token, "sd") == 0) {
-    if (readInteger(&number)) playLimits = depthLimits(number);
+    // A depth below 1 would run no iteration and leave no move, which the
+    // loop would announce as "no legal moves": it reads as 1.
+    if (readInteger(&number)) playLimits = depthLimits(number < 1 ? 1 : number);
   } else if (std::strcmp(token, "undo") == 0) {
     if (undoCount == 0) return AfterToken::GO_ON;
     engineSide = EMPTY;

@@ -1,6 +1,6 @@
 #include "frontend/engine_turn.h"
 
-#include "board/makemove.h"
+#include "board/legal.h"
 #include "board/movegen.h"
 #include "board/position.h"
 #include "search/alphabeta.h"
@@ -11,16 +11,13 @@
 
 namespace {
 
-// The first root move, in generation order, that playMove accepts, or 0.
+// The first root move, in generation order, that playMove accepts and the
+// think may play (all of them unless "searchmoves" named some), or 0.
 Move firstLegalRootMove() {
-  for (int i = 0; i < plyMoveStart[1]; ++i) {
-    Move move = moveStack[i].move;
-    if (isSearchedRootMove(move) && playMove(move)) {
-      undoMove();
-      searchPly = 0;
-      return move;
-    }
-  }
+  Move moves[MAX_LEGAL_MOVES];
+  const int count = legalMoves(moves);
+  for (int i = 0; i < count; ++i)
+    if (isSearchedRootMove(moves[i])) return moves[i];
   return 0;
 }
 

@@ -3,25 +3,9 @@
 #include <cstdio>
 
 #include "board/attacks.h"
-#include "board/makemove.h"
+#include "board/legal.h"
 #include "board/position.h"
 #include "board/repetition.h"
-
-namespace {
-
-// The root list is pseudo-legal, so a legal move is one that playMove accepts;
-// the first one found is taken back at once.
-bool hasLegalMove() {
-  for (int i = 0; i < plyMoveStart[1]; ++i) {
-    if (playMove(moveStack[i].move)) {
-      undoMove();
-      return true;
-    }
-  }
-  return false;
-}
-
-}  // namespace
 
 // Mate and stalemate come first, since a side without a move has no draw to
 // claim; the repetition line stands for exactly the fourth occurrence of a

@@ -104,6 +104,28 @@ int readLine(char* buffer, int size) {
   return std::fgets(buffer, size, stdin) != nullptr;
 }
 
+int lineWasCut(const char* line, int size) {
+  const std::size_t length = std::strlen(line);
+  return length + 1 == static_cast<std::size_t>(size) && line[length - 1] != '\n';
+}
+
+int dropRestOfLine(char* word, int size) {
+  int found = 0;
+  // Collecting the rest's first word, when the first piece had none.
+  bool collecting = word[0] == '\0';
+  int length = 0;
+  for (int c = std::getc(stdin); c != EOF && c != '\n'; c = std::getc(stdin)) {
+    if (isBlank(c)) {
+      collecting = collecting && length == 0;
+      continue;
+    }
+    found = 1;
+    if (collecting && length < size - 1) word[length++] = static_cast<char>(c);
+  }
+  if (length > 0) word[length] = '\0';
+  return found;
+}
+
 int scanWord(const char* text, char* word, int size) {
   while (isBlank(*text)) ++text;
   if (*text == '\0') return 0;

@@ -26,6 +26,16 @@ int readInteger(int* value);
 // end of input.
 int readLine(char* buffer, int size);
 
+// Whether line, as readLine left it in a buffer of size characters, is only
+// the first piece of a longer line: the buffer is full and no newline ends it.
+int lineWasCut(const char* line, int size);
+
+// Reads and drops the rest of a line whose first piece readLine returned, up
+// to and including its newline. Returns 1 when the rest held a character
+// other than white space; then, if word is empty, the rest's first word is
+// put into it, at most size - 1 characters.
+int dropRestOfLine(char* word, int size);
+
 // Copies the first whitespace-delimited word of text into word, at most
 // size - 1 characters. Returns 0 when text holds no word.
 int scanWord(const char* text, char* word, int size);

@@ -1,3 +1,4 @@
+#include "frontend/binary_input.h"
 #include "frontend/command_line.h"
 #include "frontend/console.h"
 
@@ -15,5 +16,6 @@ const char USAGE[] =
 }  // namespace
 
 int main(int argc, char** argv) {
+  readStandardInputAsBytes();
   return runWithoutArguments(argc, argv, "quorvex", USAGE, runConsole);
 }

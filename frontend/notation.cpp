@@ -15,13 +15,6 @@ int promotionOffset(signed char letter, int letterCase) {
   return 3;
 }
 
-// The square number that a file character and a rank character stand for.
-// Neither is checked on its own, so "i2" lands on a1 like "a1" does; a text
-// that names no square simply matches no move.
-int typedSquare(signed char file, signed char rank) {
-  return (file - 'a') + 8 * (8 - (rank - '0'));
-}
-
 }  // namespace
 
 int playTypedMove(const char* text, int letterCase) {
@@ -33,8 +26,10 @@ int playTypedMove(const char* text, int letterCase) {
     c[length] = static_cast<signed char>(text[length]);
   if (length < 4) return 0;
 
-  int from = typedSquare(c[0], c[1]);
-  int to = typedSquare(c[2], c[3]);
+  // Neither character of a square is checked on its own, so "i2" lands on a1
+  // like "a1" does; a text that names no square simply matches no move.
+  int from = squareOfText(c[0], c[1]);
+  int to = squareOfText(c[2], c[3]);
   for (int i = 0; i < plyMoveStart[1]; ++i) {
     Move move = moveStack[i].move;
     if (moveFrom(move) != from || moveTo(move) != to) continue;

@@ -70,9 +70,11 @@
 
 #include "board/attacks.h"
 #include "board/fen.h"
+#include "board/legal.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/position.h"
+#include "board/snapshot.h"
 #include "frontend/command_line.h"
 #include "frontend/engine_turn.h"
 #include "frontend/notation.h"
@@ -149,17 +151,7 @@ int parseNumber(std::string_view text, int* value) {
 
 // Everything a "position" command changes, so that a refused one can leave no
 // trace. The move lists are generated afresh instead.
-struct SavedPosition {
-  int color[64];
-  int piece[64];
-  int side;
-  int castle;
-  int enPassant;
-  int fifty;
-  int undo;
-  UndoRecord records[UNDO_STACK_SIZE];
-};
-SavedPosition savedPosition;
+PositionSnapshot savedPosition;
 
 // Why the last "position" was refused, or empty while the position is the one
 // the interface asked for. A think on the previous position would answer for
@@ -173,27 +165,10 @@ void refusePosition(const std::string& why) {
   sendInfo(why + "; there is no position until a good one is given");
 }
 
-void savePosition() {
-  std::memcpy(savedPosition.color, squareColor, sizeof squareColor);
-  std::memcpy(savedPosition.piece, squarePiece, sizeof squarePiece);
-  savedPosition.side = sideToMove;
-  savedPosition.castle = castleRights;
-  savedPosition.enPassant = enPassantSquare;
-  savedPosition.fifty = fiftyCount;
-  savedPosition.undo = undoCount;
-  std::memcpy(savedPosition.records, undoStack, sizeof undoStack);
-}
+void savePosition() { savedPosition = takeSnapshot(); }
 
 void restorePosition() {
-  std::memcpy(squareColor, savedPosition.color, sizeof squareColor);
-  std::memcpy(squarePiece, savedPosition.piece, sizeof squarePiece);
-  sideToMove = savedPosition.side;
-  otherSide = savedPosition.side ^ 1;
-  castleRights = savedPosition.castle;
-  enPassantSquare = savedPosition.enPassant;
-  fiftyCount = savedPosition.fifty;
-  undoCount = savedPosition.undo;
-  std::memcpy(undoStack, savedPosition.records, sizeof undoStack);
+  restoreSnapshot(savedPosition);
   generateRootMoves();
 }
 
@@ -361,8 +336,6 @@ int takeNumber(const Words& words, std::size_t& at, int* value, GoComplaints& co
   return 0;
 }
 
-// The arguments of "go"; one that is not understood is said and skipped, and
-// the think runs on the rest, for the interface waits for its bestmove.
 // Sets the limit that a numeric keyword of "go" names: a value below zero
 // reads 0, a depth is held to 1 ... FULL_DEPTH.
 void setNumericLimit(GoRequest& request, std::string_view word, int value) {
@@ -395,6 +368,8 @@ bool takeFlag(const Words& words, std::size_t& at, GoRequest& request) {
   return true;
 }
 
+// The arguments of "go"; one that is not understood is said and skipped, and
+// the think runs on the rest, for the interface waits for its bestmove.
 GoRequest readGoRequest(const Words& words) {
   GoRequest request;
   GoComplaints complaints;
@@ -443,14 +418,9 @@ SearchLimits limitsOf(const GoRequest& request) {
 // The legal root move whose coordinates are text (an empty text: any), or 0.
 Move legalRootMove(std::string_view text) {
   generateRootMoves();
-  for (int i = 0; i < plyMoveStart[1]; ++i) {
-    const Move move = moveStack[i].move;
-    if ((!text.empty() && text != formatMove(move)) || playMove(move) == 0) continue;
-    undoMove();
-    searchPly = 0;
-    return move;
-  }
-  return 0;
+  if (!text.empty()) return findMove(std::string(text).c_str());
+  Move moves[MAX_LEGAL_MOVES];
+  return legalMoves(moves) > 0 ? moves[0] : 0;
 }
 
 // The moves of "searchmoves" into limits; those that are no legal move here

@@ -1,3 +1,4 @@
+#include "frontend/binary_input.h"
 #include "frontend/command_line.h"
 #include "frontend/uci.h"
 
@@ -13,5 +14,6 @@ const char USAGE[] =
 }  // namespace
 
 int main(int argc, char** argv) {
+  readStandardInputAsBytes();
   return runWithoutArguments(argc, argv, "quorvex-uci", USAGE, runUci);
 }

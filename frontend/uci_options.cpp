@@ -174,7 +174,7 @@ std::string setOption(const std::vector<std::string_view>& words) {
   std::string name;
   std::string value;
   splitSetOption(words, name, value);
-  const std::string why = setAnalysisOption(name, value);
+  std::string why = setAnalysisOption(name, value);
   if (why != NOT_THIS_KIND) return why;
   if (sameName(name, "UCI_LimitStrength")) {
     if (value != "true" && value != "false")

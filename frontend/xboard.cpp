@@ -1,6 +1,9 @@
-// The xboard loop (protocol version 1). Input comes a line at a time, in
-// pieces of at most 255 characters; a line without a word is skipped. The
-// line's first word is compared, whole and case-sensitively, in this order:
+// The xboard loop (protocol version 1). Input comes a line at a time, of at
+// most 255 characters; a line without a word is skipped. A longer line is
+// obeyed only when what lies beyond its first 255 characters is white space;
+// otherwise nothing in it is obeyed, and it gets the unknown command's error
+// with its first word (cut to 255 characters). The line's first word is
+// compared, whole and case-sensitively, in this order:
 //
 //   xboard   nothing: the interface's greeting
 //   new      the start position; the engine plays Black
@@ -9,7 +12,7 @@
 //   white    White to move and the engine plays Black; the pieces stay
 //   black    Black to move and the engine plays White; the pieces stay
 //   st N     N seconds per move, with up to 32 iterations
-//   sd N     N iterations per move, with no practical time limit
+//   sd N     N iterations per move (at least 1), with no practical time limit
 //   time N   the engine's clock in centiseconds; a thirtieth of it per move
 //   otim N   nothing: the opponent's clock plays no part
 //   go       the engine takes the side to move and thinks at once
@@ -71,10 +74,12 @@ void readTimeLimit(const char* line) {
   playLimits = moveTimeLimits(saturatingProduct(seconds, 1000));
 }
 
+// A depth below 1 would run no iteration, and "go" would then give the
+// interface no move while its clock runs: it reads as 1.
 void readDepthLimit(const char* line) {
   int depth = 0;
   if (!scanCommandInteger(line, "sd", &depth)) return;
-  playLimits = depthLimits(depth);
+  playLimits = depthLimits(depth < 1 ? 1 : depth);
 }
 
 // The interface's clock for the engine, in centiseconds; a thirtieth of it is
@@ -159,7 +164,15 @@ void runXboardMode() {
     }
 
     if (!readLine(line, INPUT_BUFFER_SIZE)) return;
-    if (!scanWord(line, word, INPUT_BUFFER_SIZE)) continue;
+    if (!scanWord(line, word, INPUT_BUFFER_SIZE)) word[0] = '\0';
+    // Obeying the first piece of a longer line and then its rest as lines of
+    // their own would carry out words the interface never sent as commands.
+    if (lineWasCut(line, INPUT_BUFFER_SIZE) && dropRestOfLine(word, INPUT_BUFFER_SIZE)) {
+      std::printf("Error (unknown command): %s\n", word);
+      flushOutput();
+      continue;
+    }
+    if (word[0] == '\0') continue;
 
     if (!obeyLine(line, word, engineSide, post)) return;
   }

@@ -69,6 +69,7 @@ int saturatingSum(int a, int b) {
 }  // namespace
 
 void (*progressHook)(int now) = nullptr;
+int iterationUnderWay;
 
 void beginThinkLimits(const SearchLimits& limits) {
   thinkLimits = limits;
@@ -100,5 +101,5 @@ void applyPonderRelease(int now) {
   if (heldLimits.nodes != INT64_MAX)
     thinkLimits.nodes = nodeCount + std::min(heldLimits.nodes, INT64_MAX - nodeCount);
   thinkLimits.nodes = std::min(thinkLimits.nodes, thinkNodeCeiling);
-  stopTime = clockSum(now, allowed);
+  stopTime = iterationUnderWay > thinkLimits.depth ? now : clockSum(now, allowed);
 }

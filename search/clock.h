@@ -47,5 +47,7 @@ void beginThinkLimits(const SearchLimits& limits);
 // startClock with the running think's time limit.
 void startThinkClock();
 // The pondering think takes on its limits, counted from now; nothing when it
-// is not pondering.
+// is not pondering. A depth limit the think has already passed
+// (iterationUnderWay, set by the driver) ends it at once.
 void applyPonderRelease(int now);
+extern int iterationUnderWay;

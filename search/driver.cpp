@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "board/legal.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/position.h"
@@ -86,16 +87,7 @@ void reportProgress(int now) {
   reportMade();
 }
 
-void findLegalRootMoves() {
-  generateMoves();
-  legalRootCount = 0;
-  for (int i = plyMoveStart[0]; i < plyMoveStart[1]; ++i) {
-    if (playMove(moveStack[i].move) == 0) continue;
-    undoMove();
-    legalRootMoves[legalRootCount++] = moveStack[i].move;
-  }
-  searchPly = 0;
-}
+void findLegalRootMoves() { legalRootCount = legalMoves(legalRootMoves); }
 
 // Progress reports ride on the clock poll only when someone shows them.
 void prepareProgress(const SearchReporter* reporter) {
@@ -137,6 +129,7 @@ void deepen(const SearchReporter* reporter) {
   while (depth < thinkLimits.depth) {
     ++depth;
     iterationDepth = depth;
+    iterationUnderWay = depth;
     followingPv = 1;
     std::memset(pvLength, 0, sizeof pvLength);
     const int score = searchIteration(reporter, depth);

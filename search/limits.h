@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "board/legal.h"
 #include "board/position.h"
 #include "board/types.h"
 
@@ -20,8 +21,8 @@ inline constexpr int DEFAULT_DEPTH = 6;
 inline constexpr int FULL_DEPTH = MAX_PLY;
 // A soft limit that never binds.
 inline constexpr int NO_SOFT_LIMIT = 2147483647;
-// No position has more than 218 legal moves.
-inline constexpr int MAX_ROOT_MOVES = 256;
+// The root's list holds no more than the legal moves of a position.
+inline constexpr int MAX_ROOT_MOVES = MAX_LEGAL_MOVES;
 
 struct SearchLimits {
   int timeMs = NO_TIME_LIMIT;  // milliseconds allowed for the think

@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "board/fen.h"
+#include "board/legal.h"
 #include "board/makemove.h"
 #include "board/move.h"
 #include "board/movegen.h"
 #include "board/position.h"
-#include "tests/position_snapshot.h"
+#include "board/snapshot.h"
 #include "tests/test_helpers.h"
 
 // The root list as "e2e4:flags:score" words, in list order.
@@ -26,8 +27,9 @@ inline std::vector<std::string> rootList() {
   return list;
 }
 
-// Finds the move named by its coordinate text in the current root list.
-inline Move findMove(const char* text) {
+// The move named by its coordinate text in the current list, legal or not
+// (board/legal.h's findMove finds only legal ones).
+inline Move listedMove(const char* text) {
   for (int i = plyMoveStart[searchPly]; i < plyMoveStart[searchPly + 1]; ++i)
     if (std::strcmp(formatMove(moveStack[i].move), text) == 0) return moveStack[i].move;
   return 0;
@@ -45,9 +47,8 @@ inline void playLine(const char* line) {
     pos = end + 1;
     if (word.empty()) continue;
     searchPly = 0;
-    generateMoves();
     const Move move = findMove(word.c_str());
-    ASSERT_NE(move, 0u) << word << " is not generated";
+    ASSERT_NE(move, 0u) << word << " is not a legal move";
     ASSERT_EQ(playMove(move), 1) << word << " is refused";
   }
   searchPly = 0;

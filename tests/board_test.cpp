@@ -100,6 +100,7 @@ TEST_F(Attacks, CheckAndMissingKing) {
   EXPECT_EQ(isInCheck(WHITE), 1);
 }
 
+// label: exact
 TEST_F(MoveGeneration, StartPositionListInOrder) {
   setupStartPosition();
   for (auto& row : historyScore)
@@ -116,6 +117,7 @@ TEST_F(MoveGeneration, StartPositionListInOrder) {
   EXPECT_EQ(plyMoveStart[1], plyMoveStart[0]);
 }
 
+// label: exact
 TEST_F(MoveGeneration, HistoryScoresQuietMovesAndEnPassant) {
   setupStartPosition();
   for (auto& row : historyScore)
@@ -133,6 +135,7 @@ TEST_F(MoveGeneration, HistoryScoresQuietMovesAndEnPassant) {
   historyScore[28][19] = 0;
 }
 
+// label: exact
 TEST_F(MoveGeneration, BlackEnPassantComesLast) {
   setupStartPosition();
   playLine("a2a3 d7d5 a3a4 d5d4 e2e4");
@@ -168,6 +171,7 @@ TEST_F(MoveGeneration, BlockedPawnsAndOwnPieces) {
   }
 }
 
+// label: exact
 TEST_F(MoveGeneration, CastlingListedFromRightsAlone) {
   // In check and with pieces in between, both castlings are still listed.
   loadPosition("4k3/8/8/8/8/8/4r3/RN2K1NR w KQ - 0 1");
@@ -176,8 +180,24 @@ TEST_F(MoveGeneration, CastlingListedFromRightsAlone) {
   EXPECT_EQ(std::count(list.begin(), list.end(), "e1c1:2:0"), 1);
 }
 
-// The stack holds 1120 entries; a list that would pass its end loses the
-// entries that do not fit and nothing is written beyond it.
+// Every ply a search or perft generates at holds a whole list of the most
+// moves a legal position is known to have (218, nine queens a side's worth of
+// material), however full the plies below it are. A stack sized for a few
+// such lists dropped the last moves of the deeper ones, and the search then
+// ran on a tree with moves missing.
+TEST_F(MoveGeneration, EveryPlyHoldsAWholeListOfTheWidestPosition) {
+  loadPosition("R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - - 0 1");
+  for (int ply = 0; ply < MAX_PLY - 1; ++ply) {
+    searchPly = ply;
+    generateMoves();
+    ASSERT_EQ(plyMoveStart[ply + 1] - plyMoveStart[ply], 218) << "ply " << ply;
+  }
+  searchPly = 0;
+}
+
+// A list that would pass the stack's end (which no search reaches, but a
+// list begun near it does) loses the entries that do not fit and nothing is
+// written beyond it.
 TEST_F(MoveGeneration, FullStackDropsEntries) {
   setupStartPosition();
   searchPly = 5;

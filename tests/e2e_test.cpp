@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,7 @@ TEST(E2eFolder, HoldsCases) { EXPECT_FALSE(caseNames().empty()) << caseFolder; }
 
 class Transcript : public testing::TestWithParam<std::string> {};
 
+// label: exact
 TEST_P(Transcript, OutputMatchesByteForByte) {
   ProgramRun run = runProgram(quorvexPath(), {}, readFile(caseFolder / (GetParam() + ".in")));
   EXPECT_EQ(run.status, 0);
@@ -49,6 +52,7 @@ TEST_P(Transcript, OutputMatchesByteForByte) {
 
 // Input typed on Windows, or saved there, ends its lines in CR LF; the program
 // reads it as it reads plain LF, and its output stays byte for byte the same.
+// label: exact
 TEST_P(Transcript, InputWithCrLfLineEndsGivesTheSameOutput) {
   std::string input;
   for (const char c : readFile(caseFolder / (GetParam() + ".in"))) {
@@ -64,6 +68,30 @@ INSTANTIATE_TEST_SUITE_P(E2e, Transcript, testing::ValuesIn(caseNames()),
                          [](const testing::TestParamInfo<std::string>& info) {
                            return info.param;
                          });
+
+// The thinking lines of xboard_time_saturates, whose clock of 2 centiseconds
+// and whose clock saturated from a huge negative number each leave a think
+// of no time, cut at the first clock poll whatever the machine's speed. The
+// transcript itself shows the moves; here the lines are compared without
+// their elapsed-time column, which reads 2 instead of 0 on a loaded machine.
+// label: exact
+TEST(E2eThinking, NoTimeThinkIsCutAtTheFirstPollOnAnyMachine) {
+  std::string input = readFile(caseFolder / "xboard_time_saturates.in");
+  ASSERT_EQ(input.rfind("xboard\n", 0), 0u);
+  input.insert(std::string("xboard\n").size(), "post\n");
+  const ProgramRun run = runProgram(quorvexPath(), {}, input);
+  EXPECT_EQ(run.status, 0);
+  const std::regex elapsed("^([0-9]+ -?[0-9]+ )[0-9]+( .*)$");
+  std::string lines;
+  for (const std::string& line : splitLines(run.output)) {
+    if (line.empty() ||
+        (!std::isdigit(static_cast<unsigned char>(line[0])) && line.rfind("move ", 0) != 0))
+      continue;
+    lines += std::regex_replace(line, elapsed, "$1-$2") + "\n";
+  }
+  const std::string think = "1 0 - 23 d7d5\n2 -35 - 116 d7d5 b1c3\nmove d7d5\n";
+  EXPECT_EQ(lines, think + think);
+}
 
 // Reads from the program until output has grown to the length of expected,
 // waiting at most a generous time for each piece so that a missing flush

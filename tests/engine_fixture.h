@@ -6,11 +6,19 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/engine_state.h"
+#include "search/engine_state.h"
+#include "search/limits.h"
+
+// The limits a test's think runs within: each case starts from the default
+// record and changes what it needs.
+inline SearchLimits testLimits;
 
 class EngineTest : public ::testing::Test {
  protected:
-  void SetUp() override { resetEngineState(); }
+  void SetUp() override {
+    resetEngineState();
+    testLimits = SearchLimits{};
+  }
 };
 
 template <typename Param>

@@ -14,7 +14,6 @@
 #include "board/position.h"
 #include "eval/evaluate.h"
 #include "tests/engine_fixture.h"
-#include "tests/process.h"
 #include "tests/test_helpers.h"
 
 namespace {
@@ -185,30 +184,5 @@ INSTANTIATE_TEST_SUITE_P(Positions, EvaluationTest, testing::ValuesIn(evaluation
                          [](const testing::TestParamInfo<EvaluationCase>& info) {
                            return std::string(info.param.name);
                          });
-
-struct ToolCase {
-  std::vector<std::string> arguments;
-  int status;
-  const char* output;
-};
-
-TEST(EvalToolTest, PrintsTheScoreOrRefuses) {
-  const ToolCase cases[] = {
-      {{}, 0, "0\n"},
-      // The FEN as six words, or as one argument.
-      {commandWords("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1"), 0, "-48\n"},
-      {{"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1"}, 0, "-48\n"},
-      {commandWords("4k3/8/8/8/8/8/8/4K3 w - - 0 1 extra"), 2, ""},
-      {commandWords("4k3/8/8/8/8/8/8/4K3 x - - 0 1"), 2, ""},
-  };
-  for (const ToolCase& c : cases) {
-    std::vector<std::string> arguments{"eval"};
-    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
-    SCOPED_TRACE(testing::PrintToString(arguments));
-    const ProgramRun run = runProgram(toolsPath(), arguments);
-    EXPECT_EQ(run.status, c.status);
-    EXPECT_EQ(run.output, c.output);
-  }
-}
 
 }  // namespace

@@ -30,10 +30,13 @@ TEST_F(Fen, ReadsEveryField) {
 }
 
 // What a game can reach is taken, up to the limits: a fullmove number of 0,
-// which common tools write, and every promotion the missing pawns allow.
+// which common tools write, counts of 10,000 and more (once refused; a game
+// need not end), and every promotion the missing pawns allow.
 TEST_F(Fen, TakesWhatGamesAndCommonToolsProduce) {
   for (const char* fen : {
-           "4k3/8/8/8/8/8/8/4K3 w - - 0 0",
+           "4k3/8/8/8/8/8/8/4K3 w - - 0 0", "4k3/8/8/8/8/8/8/4K3 w - - 10000 10000",
+           "4k3/8/8/8/8/8/8/4K3 w - - 999999999 999999999",
+           "4k3/8/8/8/8/4B3/1PPPPPPP/RNBQK1NR w - - 0 1",           // a second dark bishop
            "R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - - 0 1",  // 218 moves
            "kb6/pp6/8/8/8/8/QQRRBBNN/QQQQQQQK w - - 0 1",           // nine queens
            "4k3/pppppppp/8/8/8/8/1PPPPPPP/RNNQKBNR w - - 0 1",      // a third knight
@@ -41,6 +44,8 @@ TEST_F(Fen, TakesWhatGamesAndCommonToolsProduce) {
     char message[200] = "";
     EXPECT_EQ(setPositionFromFen(fen, message, sizeof message), 1) << fen << ": " << message;
   }
+  loadPosition("4k3/8/8/8/8/8/8/4K3 w - - 0123456789 1");
+  EXPECT_EQ(fiftyCount, 123456789);
 }
 
 TEST_F(Fen, RefusesBrokenTextAndLeavesThePosition) {
@@ -76,9 +81,14 @@ TEST_F(Fen, RefusesBrokenTextAndLeavesThePosition) {
       {"4k3/8/8/3pP3/8/8/8/4K3 w - d3 0 1", "en passant"},
       {"4k3/8/8/3pP3/8/8/8/4K3 b - d6 0 1", "en passant"},
       {"4k3/3p4/8/3pP3/8/8/8/4K3 w - d6 0 1", "en passant"},
+      // A square the right pawn has passed, empty before and behind, but on
+      // another rank than a double step crosses.
+      {"4k3/8/8/8/4p3/8/8/4K3 w - e5 0 1", "en passant"},
+      {"4k3/8/8/4P3/8/8/8/4K3 b - e4 0 1", "en passant"},
       {"4k3/8/8/8/8/8/8/4K3 w - - -1 1", "halfmove"},
       {"4k3/8/8/8/8/8/8/4K3 w - - x 1", "halfmove"},
-      {"4k3/8/8/8/8/8/8/4K3 w - - 99999 1", "halfmove"},
+      {"4k3/8/8/8/8/8/8/4K3 w - - 1000000000 1", "halfmove"},
+      {"4k3/8/8/8/8/8/8/4K3 w - - 0 1000000000", "fullmove"},
       {"4k3/8/8/8/8/8/8/4K3 w - - 0 -1", "fullmove"},
       {"4k3/8/8/8/8/8/8/4K3 w - - 0 z", "fullmove"},
       {"4k3/8/8/8/8/8/8/4K3 w - - " + zeros + "junk 1", "halfmove"},
@@ -91,16 +101,20 @@ TEST_F(Fen, RefusesBrokenTextAndLeavesThePosition) {
       {"4k3/pppppppp/p7/8/8/8/8/4K3 w - - 0 1", "Black has more than 8 pawns"},
       {"4k3/8/8/8/8/8/PPPPPPPP/QQ2K3 w - - 0 1", "White has more promoted pieces"},
       {"qqqqk3/pppppp2/8/8/8/8/8/4K3 w - - 0 1", "Black has more promoted pieces"},
+      // Two bishops on dark squares beside eight pawns: one of them is
+      // promoted (once taken, as two bishops are the initial count).
+      {"4k3/8/8/8/8/4B3/PPPPPPPP/RNBQK1NR w - - 0 1", "White has more promoted pieces"},
+      {"1b2k3/pppppppp/8/8/8/8/8/2b1K3 b - - 0 1", "Black has more promoted pieces"},
   };
   for (const Case& c : cases) {
     setupStartPosition();
     playLine("e2e4 c7c5 g1f3");
-    const PositionSnapshot before = PositionSnapshot::take();
+    const PositionSnapshot before = takeSnapshot();
     char message[200] = "";
     EXPECT_EQ(setPositionFromFen(c.fen.c_str(), message, sizeof message), 0) << c.fen;
     EXPECT_NE(std::string(message).find(c.field), std::string::npos)
         << c.fen << " gave: " << message;
-    EXPECT_TRUE(PositionSnapshot::take() == before) << c.fen;
+    EXPECT_TRUE(takeSnapshot() == before) << c.fen;
   }
   EXPECT_EQ(setPositionFromFen(nullptr, nullptr, 0), 0);
 }

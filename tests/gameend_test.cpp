@@ -106,12 +106,12 @@ TEST_F(ReportGameEnd, LeavesTheGameAsItWas) {
         "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1"}) {
     SCOPED_TRACE(fen);
     loadPosition(fen);
-    const PositionSnapshot before = PositionSnapshot::take();
+    const PositionSnapshot before = takeSnapshot();
     const std::vector<std::string> list = rootList();
 
     reportOutput();
 
-    EXPECT_TRUE(PositionSnapshot::take() == before);
+    EXPECT_TRUE(takeSnapshot() == before);
     EXPECT_EQ(rootList(), list);
   }
 }

@@ -57,13 +57,6 @@ std::vector<SentLine> readConversation(const std::filesystem::path& path) {
   return sent;
 }
 
-std::vector<std::string> wordsOf(const std::string& line) {
-  std::istringstream stream(line);
-  std::vector<std::string> words;
-  for (std::string word; stream >> word;) words.push_back(word);
-  return words;
-}
-
 // Whether move is legal in the position a "position" line sets up, decided
 // by the engine library in this process.
 bool isLegalIn(const std::string& positionLine, const std::string& move) {
@@ -87,7 +80,8 @@ bool isLegalIn(const std::string& positionLine, const std::string& move) {
 }
 
 const std::regex replyLine(
-    "id name Quorvex .+|id author .+|option name .+|uciok|readyok|info string .+");
+    "id name Quorvex [0-9]+\\.[0-9]+\\.[0-9]+(-dev\\+[0-9a-z]+)?|"
+    "id author .+|option name .+|uciok|readyok");
 
 bool isReplyLine(const std::string& line) {
   return std::regex_match(line, replyLine) || std::regex_match(line, uciInfoLine) ||

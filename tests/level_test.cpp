@@ -4,6 +4,7 @@
 // and never gives away a queen, and that no level set means the full search.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <ostream>
 #include <set>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "board/fen.h"
+#include "board/legal.h"
 #include "board/makemove.h"
 #include "board/move.h"
 #include "board/movegen.h"
@@ -74,12 +76,9 @@ constexpr std::int64_t FULL_NODES = 100000;
 // Whether move is one of the position's legal moves.
 bool isLegal(Move move) {
   generateRootMoves();
-  for (int i = 0; i < plyMoveStart[1]; ++i) {
-    if (moveStack[i].move != move || playMove(move) == 0) continue;
-    undoMove();
-    return true;
-  }
-  return false;
+  Move moves[MAX_LEGAL_MOVES];
+  const int count = legalMoves(moves);
+  return std::find(moves, moves + count, move) != moves + count;
 }
 
 TEST_F(LevelTest, RatingSelectsTheStrongestLevelNotAboveIt) {
@@ -225,6 +224,7 @@ std::ostream& operator<<(std::ostream& out, const FrontEndThink& c) { return out
 
 class LevelLeavesNoLimit : public LevelTest, public ::testing::WithParamInterface<FrontEndThink> {};
 
+// label: exact
 TEST_P(LevelLeavesNoLimit, FullThinkAfterALevelThinkIsAFreshOne) {
   constexpr const char* FEN =
       "r1bqk2r/pp2bppp/2n1pn2/2pp4/3P4/2PBPN2/PP1N1PPP/R1BQK2R w KQkq - 2 7";

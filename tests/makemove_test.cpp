@@ -14,9 +14,9 @@ using MakeMove = EngineTest;
 // checks that every field is as before.
 void expectRoundTrip(const char* fen, const char* text, int expectedResult) {
   loadPosition(fen);
-  const Move move = findMove(text);
+  const Move move = listedMove(text);
   ASSERT_NE(move, 0u) << text << " not generated in " << fen;
-  const PositionSnapshot before = PositionSnapshot::take();
+  const PositionSnapshot before = takeSnapshot();
   const int result = playMove(move);
   EXPECT_EQ(result, expectedResult) << text << " in " << fen;
   if (result) {
@@ -24,7 +24,7 @@ void expectRoundTrip(const char* fen, const char* text, int expectedResult) {
     EXPECT_EQ(searchPly, before.ply + 1);
     undoMove();
   }
-  EXPECT_TRUE(PositionSnapshot::take() == before) << text << " in " << fen;
+  EXPECT_TRUE(takeSnapshot() == before) << text << " in " << fen;
 }
 
 TEST_F(MakeMove, LegalityAndRestoration) {
@@ -80,7 +80,7 @@ TEST_F(MakeMove, DoubleStepSetsEnPassantSquare) {
 
 TEST_F(MakeMove, KingSideCastlingMovesTheRook) {
   loadPosition("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQK2R w KQkq - 3 1");
-  ASSERT_EQ(playMove(findMove("e1g1")), 1);
+  ASSERT_EQ(playMove(listedMove("e1g1")), 1);
   EXPECT_EQ(squarePiece[G1], KING);
   EXPECT_EQ(squarePiece[F1], ROOK);
   EXPECT_EQ(squareColor[F1], WHITE);
@@ -100,7 +100,7 @@ TEST_F(MakeMove, KingSideCastlingMovesTheRook) {
 TEST_F(MakeMove, EnPassantRemovesAndRestoresThePawn) {
   setupStartPosition();
   playLine("e2e4 a7a6 e4e5 d7d5");
-  ASSERT_EQ(playMove(findMove("e5d6")), 1);
+  ASSERT_EQ(playMove(listedMove("e5d6")), 1);
   EXPECT_EQ(squareColor[D5], EMPTY);
   EXPECT_EQ(squarePiece[D6], PAWN);
   EXPECT_EQ(squareColor[D6], WHITE);
@@ -116,7 +116,7 @@ TEST_F(MakeMove, EnPassantRemovesAndRestoresThePawn) {
 
 TEST_F(MakeMove, PromotionCaptureAndTakeBack) {
   loadPosition("r3k3/1P6/8/8/8/8/8/4K3 w - - 5 1");
-  ASSERT_EQ(playMove(findMove("b7a8n")), 1);
+  ASSERT_EQ(playMove(listedMove("b7a8n")), 1);
   EXPECT_EQ(squarePiece[A8], KNIGHT);
   EXPECT_EQ(squareColor[A8], WHITE);
   EXPECT_EQ(fiftyCount, 0);
@@ -141,7 +141,7 @@ TEST_F(MakeMove, CastlingRightsFollowTouchedSquares) {
   };
   for (const Case& c : cases) {
     loadPosition(c.fen);
-    ASSERT_EQ(playMove(findMove(c.move)), 1) << c.move;
+    ASSERT_EQ(playMove(listedMove(c.move)), 1) << c.move;
     EXPECT_EQ(castleRights, c.rights) << c.move;
   }
 }
@@ -154,7 +154,7 @@ TEST_F(MakeMove, FiftyCountResetsOnCaptureAndPawnMoves) {
   const Case cases[] = {{"e1f1", 11}, {"e1g1", 11}, {"d5d6", 0}, {"b2c3", 0}, {"b2a1", 11}};
   for (const Case& c : cases) {
     loadPosition("4k3/8/8/3P4/8/2n5/1B6/4K2R w K - 10 1");
-    ASSERT_EQ(playMove(findMove(c.move)), 1) << c.move;
+    ASSERT_EQ(playMove(listedMove(c.move)), 1) << c.move;
     EXPECT_EQ(fiftyCount, c.fifty) << c.move;
   }
 }

@@ -124,12 +124,12 @@ TEST_F(PlayTypedMove, FindsTheNamedMoveAndMakesIt) {
 // so that the next text is matched against the same list.
 TEST_F(PlayTypedMove, RefusalLeavesPositionAndListUnchanged) {
   loadPosition(PINNED_BISHOP);
-  const PositionSnapshot before = PositionSnapshot::take();
+  const PositionSnapshot before = takeSnapshot();
   const std::vector<std::string> list = rootList();
 
   EXPECT_EQ(playTypedMove("e2d3", LETTERS_UPPERCASE), 0);
 
-  EXPECT_TRUE(PositionSnapshot::take() == before);
+  EXPECT_TRUE(takeSnapshot() == before);
   EXPECT_EQ(rootList(), list);
   EXPECT_EQ(playTypedMove("e1d1", LETTERS_UPPERCASE), 1);
 }

@@ -116,7 +116,13 @@ std::vector<ConsoleCase> consoleCases() {
        repeated(reply(REFUSED), 14)},
       {"MovesForTheSideNotToMove", "e7e5 g8f6 e2e4 e2e4 g1f3 undo",
        reply(REFUSED) + reply(REFUSED) + reply("") + reply(REFUSED) + reply(REFUSED) + reply("")},
-      {"DepthBelowOne", "sd -5 go sd 2", reply("") + reply(HEADER + NO_MOVE) + reply("")},
+      // A depth below 1 reads as 1: "go" once said "(no legal moves)" in
+      // a position full of them.
+      {"DepthBelowOne", "sd 0 go undo sd -5 go undo sd 2",
+       repeated(reply("") + reply(HEADER + "  1         21     48  d2d4\nQuorvex move: d2d4\n") +
+                    reply(""),
+                2) +
+           reply("")},
       {"NumbersBeyond32Bits", "st 99999999999 sd 99999999999999999999 st -99999999999 sd 2",
        repeated(reply(""), 4)},
       // A sign without a digit is taken; the word after it is a token again.
@@ -233,20 +239,30 @@ std::vector<XboardCase> xboardCases() {
        xboardError("\xc3\x28") + xboardError("\xff\xfe")},
       {"HighBytesWhereSquaresBelong", "e2\xe4\xe4\n\x80\x80\x80\x80\n",
        xboardError("e2\xe4\xe4") + xboardError("\x80\x80\x80\x80")},
-      // 100,000 characters come as 392 pieces of 255 and one of 40.
-      {"LineOfAHundredThousandCharacters", longLine + "\n",
-       repeated(xboardError(std::string(255, 'x')), 392) + xboardError(std::string(40, 'x'))},
+      // A line longer than 255 characters is one error, with its first
+      // word cut to 255, and nothing in it is obeyed: its pieces were once
+      // taken as lines of their own, and a move after the first was played.
+      {"LineOfAHundredThousandCharacters", longLine + "\n", xboardError(std::string(255, 'x'))},
       {"LongLineOfBlanks", std::string(100000, ' ') + "\n", ""},
-      // The piece boundary makes what follows a line of its own.
       {"CommandAfterTheFirstPiece",
-       std::string(255, 'x') + "e2e5\n" + std::string(255, 'y') + "force\n",
-       xboardError(std::string(255, 'x')) + xboardError("e2e5") +
-           xboardError(std::string(255, 'y'))},
+       std::string(255, 'x') + "e2e4\n" + std::string(255, 'y') + "force\n" + "new" +
+           std::string(300, ' ') + "go\n",
+       xboardError(std::string(255, 'x')) + xboardError(std::string(255, 'y')) +
+           xboardError("new")},
+      {"WordOnlyAfterTheFirstPiece", std::string(255, ' ') + "e2e4 go\n", xboardError("e2e4")},
+      // What fits, or has only blanks beyond the first 255 characters, is
+      // obeyed as ever.
+      {"LongLinesThatAreWhole",
+       "e2e4" + std::string(251, ' ') + "\n" + "go" + std::string(253, '\t') + "\r\n" + "force" +
+           std::string(1000, ' ') + "\nnew\nforce\n" + "sd 2" + std::string(1000, ' ') + "\n",
+       "move d7d5\n"},
       {"CommandsInTheWrongCase", "NEW\nQuit\nGO\nFORCE\nSd 1\nXboard\n",
        xboardError("NEW") + xboardError("Quit") + xboardError("GO") + xboardError("FORCE") +
            xboardError("Sd") + xboardError("Xboard")},
       {"MoveForTheSideNotToMove", "e7e5\ng8f6\n", xboardError("e7e5") + xboardError("g8f6")},
-      {"DepthBelowOne", "sd -5\ngo\nforce\nsd 2\n", ""},
+      // A depth below 1 reads as 1: "go" once gave no move and no error.
+      {"DepthBelowOne", "sd 0\ngo\nnew\nforce\nsd -5\ngo\nnew\nforce\nsd 2\n",
+       "move d2d4\nmove d2d4\n"},
       {"NumbersBeyond32Bits", "st 99999999999\ntime 999999999999\nsd 99999999999\nsd 2\n", ""},
       // The formats match the word at the very start of the line only.
       {"LimitsThatCannotBeRead", " sd 1\nsd\nsd x\nst\ntime -\n\tsd 1\n", ""},
@@ -416,8 +432,11 @@ TEST_F(GameLength, XboardRefusesMovesOnceTheRecordIsFull) {
 
 // ---------------------------------------------------------------------------
 // The move stack. A board packed with queens in blocks of two gives lists of
-// about 90 moves and captures for many plies, so a deep line needs more than
-// the 1120 entries there are.
+// about 90 moves and captures for many plies. The stack holds the longest
+// list of every ply, so no search fills it from the bottom; begun this close
+// to its end, a deep line needs more room than is left.
+constexpr int ROOM_LEFT = 1120;
+constexpr int FIRST_ENTRY = MOVE_STACK_SIZE - ROOM_LEFT;
 
 // Far more queens than any game has, so that a few plies of lists fill the
 // stack. The FEN reader refuses such material, so the board is written
@@ -443,7 +462,8 @@ void loadQueensBoard() {
 
 TEST_F(MoveStackCapacity, StackedListsStopAtTheLastEntry) {
   loadQueensBoard();
-  const PositionSnapshot before = PositionSnapshot::take();
+  const PositionSnapshot before = takeSnapshot();
+  plyMoveStart[0] = FIRST_ENTRY;
   for (int ply = 0; ply < MAX_PLY - 1; ++ply) {
     searchPly = ply;
     if (ply % 2 == 0) {
@@ -456,20 +476,24 @@ TEST_F(MoveStackCapacity, StackedListsStopAtTheLastEntry) {
   }
   EXPECT_EQ(plyMoveStart[MAX_PLY - 1], MOVE_STACK_SIZE) << "the lists never filled the stack";
   // The entries kept are whole moves of the side to move.
-  for (int i = 0; i < plyMoveStart[MAX_PLY - 1]; ++i)
+  for (int i = FIRST_ENTRY; i < plyMoveStart[MAX_PLY - 1]; ++i)
     ASSERT_EQ(squareColor[moveFrom(moveStack[i].move)], WHITE) << i;
   searchPly = 0;
+  plyMoveStart[0] = 0;
   generateMoves();
-  EXPECT_TRUE(PositionSnapshot::take() == before);
+  EXPECT_TRUE(takeSnapshot() == before);
 }
 
 TEST_F(MoveStackCapacity, SearchThatOverflowsLeavesThePositionIntact) {
   loadQueensBoard();
-  const PositionSnapshot before = PositionSnapshot::take();
+  const PositionSnapshot before = takeSnapshot();
   // Cleared, so that a move left in the last entry shows that a list reached it.
   std::fill(moveStack, moveStack + MOVE_STACK_SIZE, MoveEntry{0, 0});
   searchPly = 0;
   generateMoves();
+  // The search's lists begin near the end; the root list stays at the bottom
+  // as well, where the loops' first-legal-move fallback reads it.
+  plyMoveStart[0] = FIRST_ENTRY;
   testLimits = depthLimits(FULL_DEPTH);
   testLimits.nodes = 60000;
   // The loops' own way to think: a think cut short still yields a move.
@@ -477,7 +501,8 @@ TEST_F(MoveStackCapacity, SearchThatOverflowsLeavesThePositionIntact) {
 
   EXPECT_EQ(searchAborted, 1);
   EXPECT_NE(moveStack[MOVE_STACK_SIZE - 1].move, 0u) << "the search never filled the stack";
-  EXPECT_TRUE(PositionSnapshot::take() == before);
+  plyMoveStart[0] = 0;
+  EXPECT_TRUE(takeSnapshot() == before);
   searchPly = 0;
   generateMoves();
   bool listed = false;
@@ -507,6 +532,9 @@ int runInProcess(const char* prefix, const std::string& bytes) {
 
 // The engine playing both sides, one "go" per move, until the record is full:
 // every move it chose must replay as a legal move from the start position.
+// That the game lasts so long is a property of the search's own moves: a
+// change of the evaluation can end it in a draw first.
+// label: exact
 TEST_F(SelfPlay, EngineMovesStayLegalUpToTheFullRecord) {
   EXPECT_EQ(runInProcess("", "sd 1\n" + repeated("go\n", 420)), 0);
   EXPECT_EQ(undoCount, UNDO_STACK_SIZE - 1) << "the game ended before the record was full";

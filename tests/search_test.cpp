@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "board/attacks.h"
+#include "board/legal.h"
 #include "board/makemove.h"
 #include "board/move.h"
 #include "board/movegen.h"
@@ -31,7 +32,6 @@
 #include "search/ordering.h"
 #include "tests/board_fixture.h"
 #include "tests/engine_fixture.h"
-#include "tests/process.h"
 #include "tests/stdout_capture.h"
 #include "tests/test_helpers.h"
 
@@ -55,11 +55,6 @@ std::string rootLine() {
   for (int j = 0; j < pvLength[0]; ++j)
     line += std::string(j > 0 ? " " : "") + formatMove(pvList[0][j]);
   return line;
-}
-
-// Runs quorvex-tools with the words of arguments.
-ProgramRun runTools(const std::string& arguments) {
-  return runProgram(toolsPath(), commandWords(arguments));
 }
 
 class SearchTest : public EngineTest {
@@ -131,6 +126,7 @@ struct OutputCase {
 
 class OutputTest : public SearchTest, public ::testing::WithParamInterface<OutputCase> {};
 
+// label: exact
 TEST_P(OutputTest, PrintsExactly) {
   const OutputCase& c = GetParam();
   loadPosition(c.fen);
@@ -160,6 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Scores, nodes and lines are fixed by the rules of the search, so a think
 // prints the same bytes in every correct build.
+// label: exact
 TEST_F(SearchTest, ConsoleTableOfAThink) {
   loadPosition("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
   EXPECT_EQ(thinkAndCapture(&consoleReporter),
@@ -168,6 +165,7 @@ TEST_F(SearchTest, ConsoleTableOfAThink) {
             "  2         66   9999  a1a8\n");
 }
 
+// label: exact
 TEST_F(SearchTest, XboardLinesAreDepthScoreTimeNodesThenTheLine) {
   loadPosition("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
   const std::vector<std::string> lines = splitLines(thinkAndCapture(&xboardPostReporter));
@@ -203,6 +201,7 @@ void collectIteration(const IterationReport& report) {
   EXPECT_GE(report.elapsedMillis, 0);
 }
 
+// label: exact
 TEST_F(SearchTest, ReporterReceivesEachCompletedIterationAsData) {
   loadPosition("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
   collected.clear();
@@ -220,15 +219,7 @@ TEST_F(SearchTest, ReporterReceivesEachCompletedIterationAsData) {
 }
 
 // Whether the side to move has no legal move and is in check.
-bool isCheckmate() {
-  generateMoves();
-  for (int i = plyMoveStart[searchPly]; i < plyMoveStart[searchPly + 1]; ++i) {
-    if (playMove(moveStack[i].move) == 0) continue;
-    undoMove();
-    return false;
-  }
-  return isInCheck(sideToMove) != 0;
-}
+bool isCheckmate() { return !hasLegalMove() && isInCheck(sideToMove) != 0; }
 
 // Whether the line of the last think, played out, ends in the mate its score
 // claims; the board is put back.
@@ -275,39 +266,60 @@ TEST_F(SearchTest, HugeMaterialLeadIsNoMate) {
   }
 }
 
+// One think to a fixed depth: its last iteration's nodes, score and line.
+struct ThinkCase {
+  const char* fen;
+  int depth;
+  std::int64_t nodes;
+  int score;
+  const char* line;
+};
+
+void expectThink(const ThinkCase& c) {
+  SCOPED_TRACE(std::string(c.fen) + " depth " + std::to_string(c.depth));
+  loadPosition(c.fen);
+  collected.clear();
+  const SearchReporter reporter = {nullptr, collectIteration, nullptr, nullptr};
+  testLimits = depthLimits(c.depth);
+  findBestMove(testLimits, &reporter);
+  ASSERT_EQ(collected.size(), static_cast<std::size_t>(c.depth));
+  EXPECT_EQ(collected.back().nodes, c.nodes);
+  EXPECT_EQ(collected.back().score, c.score);
+  EXPECT_EQ(collected.back().line, c.line);
+}
+
+// Nine queens a side: the capture search's long exchanges stack lists of
+// some 200 entries at many plies. A stack too small for them dropped the
+// moves that did not fit, so these thinks searched fewer nodes (399863 and
+// 1044497) and the second chose a8c6 at 3145, winning nothing of the kind.
+// label: exact
+TEST_F(SearchTest, WidePositionsSearchEveryMove) {
+  constexpr const char* NINE_QUEENS = "Qq2QQQQ/5q2/KQq3Q1/4q1Q1/kq4q1/4q3/q3Q3/q7 w - - 0 1";
+  for (const ThinkCase& c :
+       {ThinkCase{NINE_QUEENS, 2, 405645, 1049, "f8b4 g4b4 a8c6"},
+        ThinkCase{NINE_QUEENS, 4, 2137035, 1048,
+                  "f8b4 g4b4 a8c6 a4b3 e2a2 a1a2 c6a4 a2a4 e8a4 b3a4 b6b8 f7g8 b8g8"},
+        ThinkCase{"1Q1q4/q4k1q/Q4q1q/8/K6Q/6q1/1QQQqQQ1/2Q2qq1 w - - 0 1", 3, 1053322, 1787,
+                  "b8a7 f7e8 a6e2 f1e2 d2d8"}})
+    expectThink(c);
+}
+
 // A lead inside the mate range's edge is no mate and was never faulty: the
 // bound must leave its think exactly as it was before there was a bound (the
 // figures are that build's). Bounded at 8000, both played another line.
+// label: exact
 TEST_F(SearchTest, LeadBelowTheMateRangeThinksAsUnbounded) {
-  struct Case {
-    const char* fen;
-    int depth;
-    std::int64_t nodes;
-    int score;
-    const char* line;
-  };
-  const Case cases[] = {
+  const ThinkCase cases[] = {
       // Static score -8370: the rook's sacrifice is a real mate in two.
       {"6rk/6pp/8/8/8/QQ6/QQQQ4/QQQK4 b - - 0 1", 3, 538, -9998, "g8e8 b2g7"},
       // Static score -7330, but the tree passes -8000 where the rook is lost.
       {"r6k/6pp/8/8/8/8/QQQQ4/QQQQK3 b - - 0 1", 4, 6733, -7537, "a8e8 e1f2 e8f8 f2g3 f8f6 c2h7"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.fen);
-    loadPosition(c.fen);
-    collected.clear();
-    const SearchReporter reporter = {nullptr, collectIteration, nullptr, nullptr};
-    testLimits = depthLimits(c.depth);
-    findBestMove(testLimits, &reporter);
-    ASSERT_EQ(collected.size(), static_cast<std::size_t>(c.depth));
-    EXPECT_EQ(collected.back().nodes, c.nodes);
-    EXPECT_EQ(collected.back().score, c.score);
-    EXPECT_EQ(collected.back().line, c.line);
-  }
+  for (const ThinkCase& c : cases) expectThink(c);
 }
 
 // The soft limit ends a think between iterations once it has passed, but never
-// before the first one; setMoveTime and setSearchDepth lift it again.
+// before the first one; a record from moveTimeLimits or depthLimits has none.
 struct SoftLimitCase {
   const char* name;
   void (*setLimits)();
@@ -433,6 +445,7 @@ INSTANTIATE_TEST_SUITE_P(Rule, FiftyMoveTest,
 
 // --- Check extension and history --------------------------------------------
 
+// label: exact
 TEST_F(SearchTest, CheckExtensionSearchesRepliesFullWidth) {
   // White is in check; Kxc5 uncovers the bishop's mate. Without the extension
   // the replies would be capture searches, which see no mate.
@@ -551,7 +564,7 @@ TEST_P(AbortTest, StopsAtAPollAndRestoresThePosition) {
   const AbortCase& c = GetParam();
   loadPosition(START_FEN);
   playLine("e2e4 e7e5");
-  const PositionSnapshot before = PositionSnapshot::take();
+  const PositionSnapshot before = takeSnapshot();
   testLimits.timeMs = c.timeLimit;
   stopRequested = c.stop;
   testLimits.nodes = c.nodeLimit;
@@ -561,7 +574,7 @@ TEST_P(AbortTest, StopsAtAPollAndRestoresThePosition) {
   EXPECT_EQ(searchAborted, 1);
   EXPECT_EQ(searchPly, 0);
   EXPECT_EQ(undoCount, 2);
-  EXPECT_TRUE(PositionSnapshot::take() == before);
+  EXPECT_TRUE(takeSnapshot() == before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -833,51 +846,6 @@ TEST_F(SearchTest, BoostOnAnEmptyListClearsTheFlag) {
   followingPv = 1;
   boostPvMove();
   EXPECT_EQ(followingPv, 0);
-}
-
-// --- The developer commands -------------------------------------------------
-
-TEST(SearchCommandTest, PrintsTheThinkThenTheMove) {
-  const ProgramRun result = runTools("search 3");
-  ASSERT_EQ(result.status, 0);
-  const std::vector<std::string> lines = splitLines(result.output);
-  ASSERT_EQ(lines.size(), 5u);
-  EXPECT_EQ(lines[0] + "\n", HEADER);
-  for (int depth = 1; depth <= 3; ++depth) EXPECT_EQ(std::atoi(lines[depth].c_str()), depth);
-  // The move played is the first move of the last line.
-  const std::string moves = printedMoves(lines[3]);
-  EXPECT_EQ(lines[4], "bestmove " + moves.substr(0, moves.find(' ')));
-}
-
-TEST(SearchCommandTest, NoMoveIsNone) {
-  const ProgramRun result = runProgram(toolsPath(), {"search", "4", MATED});
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.output, std::string(HEADER) + "  1          1  -10000 \nbestmove none\n");
-}
-
-TEST(SearchCommandTest, RefusesBadArguments) {
-  for (const char* arguments : {"search", "search x", "search -1", "search 3 8/8/8 w - - 0 1"}) {
-    const ProgramRun result = runTools(arguments);
-    EXPECT_EQ(result.status, 2) << arguments;
-    EXPECT_EQ(result.output, "") << arguments;
-  }
-}
-
-// Recorded from a clean build; any change to search, ordering, evaluation or
-// move generation that alters one node changes it.
-constexpr std::int64_t BENCH_SIGNATURE_DEPTH_4 = 302254;
-
-TEST(BenchCommandTest, SignatureIsUnchanged) {
-  const ProgramRun result = runTools("bench 4");
-  ASSERT_EQ(result.status, 0);
-  const std::size_t at = result.output.find("Total nodes: ");
-  ASSERT_NE(at, std::string::npos);
-  EXPECT_EQ(std::strtoll(result.output.c_str() + at + 13, nullptr, 10), BENCH_SIGNATURE_DEPTH_4);
-}
-
-TEST(BenchCommandTest, RefusesBadDepth) {
-  for (const char* arguments : {"bench 0", "bench x", "bench 3 4"})
-    EXPECT_EQ(runTools(arguments).status, 2) << arguments;
 }
 
 }  // namespace

@@ -52,4 +52,32 @@ INSTANTIATE_TEST_SUITE_P(Clocks, ThinkTimeTest,
                              ThinkTimeCase{"clock_overstepped", -500, 0, 0, 1},
                              ThinkTimeCase{"the_largest_clock", 2147483647, 0, 0, 71582754}));
 
+// The margin asked for (Move Overhead) is what every deadline leaves on the
+// clock; the share itself stays the same while it fits.
+struct OverheadCase {
+  const char* name;
+  int remaining;
+  int overhead;
+  int hard;
+};
+
+std::ostream& operator<<(std::ostream& out, const OverheadCase& c) { return out << c.name; }
+
+class OverheadTest : public ::testing::TestWithParam<OverheadCase> {};
+
+TEST_P(OverheadTest, LeavesTheMarginOnTheClock) {
+  const OverheadCase& c = GetParam();
+  EXPECT_EQ(allocateThinkTime(c.remaining, 0, 1, c.overhead).hardMs, c.hard);
+}
+
+INSTANTIATE_TEST_SUITE_P(Margins, OverheadTest,
+                         ::testing::Values(
+                             // Half of 1500 is kept back; the share, 750, fits either margin.
+                             OverheadCase{"share_within_the_margin", 1500, 100, 750},
+                             // 1200 - 600 = 600 is the share; a margin of 700 leaves 500.
+                             OverheadCase{"margin_binds", 1200, 700, 500},
+                             OverheadCase{"no_margin", 100, 0, 50},
+                             OverheadCase{"margin_past_the_clock", 300, 400, 1},
+                             OverheadCase{"default_as_before", 120, DEFAULT_MOVE_OVERHEAD_MS, 60}));
+
 }  // namespace

@@ -17,12 +17,6 @@
 
 namespace {
 
-std::string joined(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\n";
-  return text;
-}
-
 // A thinking line without its time and speed, which vary from run to run.
 std::string withoutTimes(const std::string& line) {
   const std::size_t time = line.find(" time ");
@@ -42,28 +36,7 @@ std::vector<std::string> withoutTimes(const std::vector<std::string>& lines) {
   return kept;
 }
 
-class UciLevel : public EngineTest {
- protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    ASSERT_TRUE(program.started());
-  }
-
-  // The replies to lines, through the "readyok" of an isready sent after them.
-  std::vector<std::string> replies(const std::string& lines) {
-    program.send(lines + "isready\n");
-    std::vector<std::string> said = program.linesThrough("readyok");
-    said.pop_back();
-    return said;
-  }
-
-  std::vector<std::string> think(const std::string& position, const std::string& go) {
-    program.send(position + "\n" + go + "\n");
-    return program.linesThrough("bestmove");
-  }
-
-  UciProgram program;
-};
+class UciLevel : public UciProgramTest {};
 
 struct Refused {
   const char* name;

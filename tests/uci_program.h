@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/engine_fixture.h"
 #include "tests/process.h"
 
 // The info lines quorvex-uci sends about a think: an iteration's line
@@ -31,6 +32,20 @@ inline const std::regex uciInfoLine(
     "( currmove " UCI_MOVE " currmovenumber [1-9][0-9]*)?( pv( " UCI_MOVE ")+)?");
 inline const std::regex uciBestMoveLine("bestmove (0000|" UCI_MOVE "( ponder " UCI_MOVE ")?)");
 #undef UCI_MOVE
+
+// The lines as one text, each with its newline.
+inline std::string joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+inline std::vector<std::string> wordsOf(const std::string& line) {
+  std::istringstream stream(line);
+  std::vector<std::string> words;
+  for (std::string word; stream >> word;) words.push_back(word);
+  return words;
+}
 
 // The move of a bestmove line, without its ponder move.
 inline std::string bestMoveOf(const std::string& line) {
@@ -137,4 +152,31 @@ class UciProgram {
   int input_ = -1;
   int output_ = -1;
   std::string pending_;
+};
+
+// A case that drives a fresh program; the in-process legality checks read
+// the engine, so the engine is reset too.
+class UciProgramTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    ASSERT_TRUE(program.started());
+  }
+
+  // One think after the setup lines; the lines through bestmove.
+  std::vector<std::string> think(const std::string& setup, const std::string& go) {
+    program.send(setup + "\n" + go + "\n");
+    return program.linesThrough("bestmove");
+  }
+
+  // The replies to lines (each with its newline), through the "readyok" of
+  // an isready sent after them.
+  std::vector<std::string> replies(const std::string& lines) {
+    program.send(lines + "isready\n");
+    std::vector<std::string> said = program.linesThrough("readyok");
+    said.pop_back();
+    return said;
+  }
+
+  UciProgram program;
 };

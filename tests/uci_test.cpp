@@ -24,12 +24,6 @@ namespace {
 // hours, so the bound is loose and still tells the two apart.
 constexpr int STOP_BOUND_MS = 10000;
 
-std::string joined(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\n";
-  return text;
-}
-
 // The first move of the last thinking line's pv, empty when there is none.
 std::string firstPvMove(const std::vector<std::string>& lines) {
   for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
@@ -50,22 +44,7 @@ std::string movesText(const std::vector<std::string>& moves) {
   return text;
 }
 
-// The in-process legality check reads the engine, so the fixture resets it.
-class Uci : public EngineTest {
- protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    ASSERT_TRUE(program.started());
-  }
-
-  // One think from a given "position" line; the lines through bestmove.
-  std::vector<std::string> think(const std::string& position, const std::string& go) {
-    program.send(position + "\n" + go + "\n");
-    return program.linesThrough("bestmove");
-  }
-
-  UciProgram program;
-};
+class Uci : public UciProgramTest {};
 
 TEST_F(Uci, HandshakeAndReadiness) {
   program.send("uci\n");
@@ -190,6 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"NullMove", "position startpos moves 0000"},
         Refusal{"PromotionWithoutPiece", "position fen 8/P7/8/8/8/8/8/k6K w - - 0 1 moves a7a8"},
         Refusal{"UppercasePromotion", "position fen 8/P7/8/8/8/8/8/k6K w - - 0 1 moves a7a8Q"},
+        Refusal{"PromotionToAKing", "position fen 8/P7/8/8/8/8/8/k6K w - - 0 1 moves a7a8k"},
+        Refusal{"PromotionToAPawn", "position fen 8/P7/8/8/8/8/8/k6K w - - 0 1 moves a7a8p"},
         Refusal{"PieceWithoutPromotion", "position startpos moves e2e4q"},
         Refusal{"NoMovesWord", "position startpos e2e4"}, Refusal{"NoPositionKind", "position"},
         Refusal{"HalfmoveCounterWithJunkPastItsHundredthCharacter",
@@ -213,6 +194,46 @@ TEST_F(Uci, TakesAFullmoveNumberOfZero) {
   const std::vector<std::string> lines = think(
       "position fen rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 0", "go depth 1");
   EXPECT_TRUE(isLegalAfter({"e2e4"}, bestMoveOf(lines.back()))) << joined(lines);
+}
+
+// The thinking lines without their time and speed, which vary from run to run.
+std::vector<std::string> withoutTimes(std::vector<std::string> lines) {
+  static const std::regex times(" time [0-9]+| nps [0-9]+");
+  for (std::string& line : lines) line = std::regex_replace(line, times, "");
+  return lines;
+}
+
+// A FEN without its counters, or without the fullmove number, reads as if
+// they were 0 and 1. The halfmove clock shows in the search: 97 plies of the
+// knight shuffle bring the fifty-move rule inside a depth-5 think, and a
+// clock of 1 instead of 0 changes its node counts (the last case proves the
+// think tells them apart).
+TEST_F(Uci, FenWithoutItsCountersReadsThemAsZeroAndOne) {
+  const std::string placement = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
+  std::string moves = " moves";
+  for (const std::string& move : knightShuffle(97)) moves += " " + move;
+  const auto thinkOn = [&](const std::string& fields) {
+    return withoutTimes(think("position fen " + placement + fields + moves, "go depth 5"));
+  };
+  struct Case {
+    const char* given;
+    const char* meant;
+    bool same;
+  };
+  const Case cases[] = {
+      {"", " 0 1", true},
+      {" 0", " 0 1", true},
+      {" 1", " 1 1", true},
+      {"", " 1 1", false},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> given = thinkOn(c.given);
+    ASSERT_FALSE(given.empty());
+    EXPECT_EQ(given.back().rfind("bestmove ", 0), 0u) << joined(given);
+    EXPECT_EQ(given == thinkOn(c.meant), c.same)
+        << "'" << c.given << "' against '" << c.meant << "':\n"
+        << joined(given);
+  }
 }
 
 struct LongGame {
@@ -304,6 +325,7 @@ class UciCutShort : public Uci, public testing::WithParamInterface<CutShort> {};
 // The last thinking line shows the move played, also when the think ends in
 // the middle of an iteration that has found a better one. A node budget ends
 // the think at the same node on every run.
+// label: exact
 TEST_P(UciCutShort, LastThinkingLineShowsTheMovePlayed) {
   const std::vector<std::string> lines = think(GetParam().position, GetParam().go);
   ASSERT_GE(lines.size(), 2u);

@@ -4,15 +4,21 @@
 // Black mates), and the moves that lost most marked $2 (mistake) or $4
 // (blunder) with the engine's move instead as a variation: the annotated form
 // GUIs and databases read. The browser page's review marks a game by the same
-// rule (web/review.js).
+// rule (web/page/marks.js).
 //
 // Tags are kept as written; comments, glyphs and variations of the input are
-// dropped. A fault in a game (an illegal move, a bad FEN) ends the run with
-// one line on stderr and exit status 1, before anything is written.
+// dropped. Lines may end in LF, CR LF or CR alone, and a UTF-8 byte-order
+// mark may begin the file. A fault (an illegal move, a bad FEN, a tag that
+// is no tag pair or does not fit, a comment or variation left open, a NUL
+// byte) ends the run with one line on stderr naming the game and the line,
+// and exit status 1, before anything is written: nothing is passed over.
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
+#include "board/attacks.h"
 #include "board/fen.h"
+#include "board/legal.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/position.h"
@@ -54,6 +60,32 @@ struct Game {
   char result[8];
 };
 Game game;
+
+// The comment or variation open at the end of the line last read, and the
+// line each was opened on, so that one left open can be named.
+struct Brackets {
+  int comment;
+  int variation;
+  int commentLine;
+  int variationLine;
+};
+Brackets brackets;
+
+// The line being read, for the refusals.
+int currentLine = 0;
+
+// Says on stderr what is wrong at the current line of the current game.
+// Returns 0, for the reader to pass on.
+int refuse(const char* format, ...) {
+  char what[160];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(what, sizeof what, format, args);
+  va_end(args);
+  std::fprintf(stderr, "analyse: the game at line %d, line %d: %s\n", game.firstLine, currentLine,
+               what);
+  return 0;
+}
 
 int isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 int isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -110,53 +142,85 @@ bool endsWord(char c, int comment) {
   return c == '\0' || isBlank(c) || c == '{' || c == '(' || c == ')' || (comment && c == '}');
 }
 
-// Follows the comments and variations c opens or closes; true when c is a
-// character of a word.
-bool followBrackets(char c, int* comment, int* variation) {
-  if (*comment) {
-    if (c == '}') *comment = 0;
-    return false;
+// Follows the comments and variations c opens or closes; 1 when c is a
+// character of a word, 0 when it is not, -1 after refusing a ')' that closes
+// no variation.
+int followBrackets(char c) {
+  if (brackets.comment) {
+    if (c == '}') brackets.comment = 0;
+    return 0;
   }
   if (c == '{') {
-    *comment = 1;
-    return false;
+    brackets.comment = 1;
+    brackets.commentLine = currentLine;
+    return 0;
   }
   if (c == '(') {
-    ++*variation;
-    return false;
+    if (brackets.variation++ == 0) brackets.variationLine = currentLine;
+    return 0;
   }
   if (c == ')') {
-    if (*variation > 0) --*variation;
-    return false;
+    if (brackets.variation == 0) return refuse("a ')' that closes no variation") - 1;
+    --brackets.variation;
+    return 0;
   }
-  return !isBlank(c);
+  return isBlank(c) ? 0 : 1;
 }
 
 // The move text of one line; comments and variations may run over lines.
-void readMoveText(const char* line, int* comment, int* variation) {
+// 0 after a refusal.
+int readMoveText(const char* line) {
   char word[STANDARD_MOVE_SIZE];
   int length = 0;
   for (const char* c = line;; ++c) {
-    if (endsWord(*c, *comment) && length > 0) {
+    if (endsWord(*c, brackets.comment) && length > 0) {
       word[length] = '\0';
-      if (!*comment && !*variation) takeWord(word);
+      if (!brackets.comment && !brackets.variation) takeWord(word);
       length = 0;
     }
-    if (*c == '\0' || (!*comment && *c == ';')) return;
-    if (followBrackets(*c, comment, variation) && length < STANDARD_MOVE_SIZE - 1)
-      word[length++] = *c;
+    if (*c == '\0' || (!brackets.comment && *c == ';')) return 1;
+    const int inWord = followBrackets(*c);
+    if (inWord < 0) return 0;
+    if (inWord > 0 && length < STANDARD_MOVE_SIZE - 1) word[length++] = *c;
   }
 }
 
-void readTag(const char* line) {
-  if (game.tagCount < TAG_LIMIT) std::snprintf(game.tags[game.tagCount++], TAG_SIZE, "%s", line);
-  if (std::strncmp(line, "[FEN \"", 6) != 0) return;
-  const char* end = std::strrchr(line, '"');
-  const int length = static_cast<int>(end - (line + 6));
-  if (length > 0 && length < TAG_SIZE) {
-    std::memcpy(game.fen, line + 6, length);
-    game.fen[length] = '\0';
-  }
+// A comment or variation still open where the game's move text must have
+// ended; 0 after refusing it.
+int checkBracketsClosed() {
+  if (brackets.comment)
+    return refuse("the comment opened at line %d is not closed", brackets.commentLine);
+  if (brackets.variation)
+    return refuse("the variation opened at line %d is not closed", brackets.variationLine);
+  return 1;
+}
+
+// Whether line is one tag pair, [Name "value"]: a name of letters, digits
+// and underscores, one space, and the value in quotes up to the closing "].
+bool isTagPair(const char* line, std::size_t length) {
+  std::size_t i = 1;
+  while (i < length && (line[i] == '_' || isDigit(line[i]) ||
+                        ((line[i] | 0x20) >= 'a' && (line[i] | 0x20) <= 'z')))
+    ++i;
+  return i > 1 && length >= i + 4 && line[i] == ' ' && line[i + 1] == '"' &&
+         line[length - 2] == '"' && line[length - 1] == ']';
+}
+
+// Keeps one tag line of the game, whole, and its FEN; 0 after refusing it.
+int readTag(const char* line) {
+  const std::size_t length = std::strlen(line);
+  if (!isTagPair(line, length)) return refuse("not a tag pair [Name \"value\"]");
+  if (length >= TAG_SIZE) return refuse("a tag longer than %d bytes", TAG_SIZE - 1);
+  if (game.tagCount == TAG_LIMIT) return refuse("more than %d tags", TAG_LIMIT);
+  std::snprintf(game.tags[game.tagCount++], TAG_SIZE, "%s", line);
+  if (std::strncmp(line, "[FEN \"", 6) != 0) return 1;
+  if (game.fen[0] != '\0') return refuse("a second FEN tag");
+  // Between the opening quote and the closing "], which isTagPair found.
+  const std::size_t fenLength = length - 8;
+  if (fenLength == 0) return refuse("an empty FEN tag");
+  std::memcpy(game.fen, line + 6, fenLength);
+  game.fen[fenLength] = '\0';
+  return 1;
 }
 
 void startGame(int lineNumber) {
@@ -218,30 +282,26 @@ int setUpGame(const char* label) {
       return 0;
     }
     const char* number = std::strrchr(game.fen, ' ');
-    if (number != nullptr) parseNumber(number + 1, 1, 9999, &analysis.firstNumber);
+    if (number != nullptr) parseNumber(number + 1, 1, 999999999, &analysis.firstNumber);
   }
   generateRootMoves();
   analysis.firstSide = sideToMove;
   return 1;
 }
 
-int hasLegalMove() {
-  generateRootMoves();
-  for (int i = 0; i < plyMoveStart[1]; ++i) {
-    if (!playMove(moveStack[i].move)) continue;
-    undoMove();
-    return 1;
-  }
-  return 0;
-}
-
 // Scores the position before ply and, unless it is the last, plays the
 // game's move there. 0, after saying why, when that move is not legal.
 int scorePly(int ply, int depth, const char* label) {
-  analysis.hasScore[ply] = hasLegalMove();
+  generateRootMoves();
+  analysis.hasScore[ply] = hasLegalMove() ? 1 : 0;
   analysis.better[ply][0] = '\0';
   Move best = 0;
-  if (analysis.hasScore[ply]) {
+  if (!analysis.hasScore[ply] && !isInCheck(sideToMove)) {
+    // Stalemate: a draw, scored like one, so that a move that stalemates
+    // where it could have won is measured and marked.
+    analysis.hasScore[ply] = 1;
+    analysis.scores[ply] = 0;
+  } else if (analysis.hasScore[ply]) {
     const int score = think(depth, &best);
     analysis.scores[ply] = sideToMove == WHITE ? score : -score;
     if (best != 0) formatStandardMove(best, analysis.better[ply], STANDARD_MOVE_SIZE);
@@ -344,7 +404,27 @@ int readFile(const char* name) {
     return 0;
   }
   text[size] = '\0';
+  // Lines are read up to a NUL byte, which would silently lose the rest of
+  // the file: a file holding one is no text.
+  if (const char* nul = static_cast<const char*>(std::memchr(text, '\0', size))) {
+    int line = 1;
+    for (const char* c = text; c < nul; ++c) line += *c == '\n' || (*c == '\r' && c[1] != '\n');
+    std::fprintf(stderr, "analyse: %s: line %d: a NUL byte; not a text file\n", name, line);
+    return 0;
+  }
   return 1;
+}
+
+// Cuts the line that begins at line from the rest at its end (LF, CR LF or
+// CR alone) and returns where the next one begins, or null after the last
+// (a file's final line end begins no line).
+char* cutLine(char* line) {
+  char* end = line + std::strcspn(line, "\r\n");
+  if (*end == '\0') return nullptr;
+  const char ending = *end;
+  *end++ = '\0';
+  if (ending == '\r' && *end == '\n') ++end;
+  return *end == '\0' ? nullptr : end;
 }
 
 // The line without its leading and trailing blanks.
@@ -354,35 +434,44 @@ char* trimmed(char* line) {
   return line;
 }
 
+// The move text's first word, or a tag after move text, begins a game; the
+// game before it is analysed first. 0 after a fault.
+int beginGame(int* games, int depth) {
+  if (*games > 0 && !(checkBracketsClosed() && analyseGame(depth))) return 0;
+  startGame(currentLine);
+  ++*games;
+  return 1;
+}
+
 // Splits text into games, a tag line after move text beginning the next,
 // and analyses each; the number of games, or -1 after a fault.
 int analyseGames(int depth) {
+  static constexpr char BYTE_ORDER_MARK[] = "\xef\xbb\xbf";
   int games = 0;
   int inMoves = 0;
-  int comment = 0;
-  int variation = 0;
-  int lineNumber = 0;
-  for (char* line = text; line != nullptr;) {
-    char* next = std::strchr(line, '\n');
-    if (next != nullptr) *next++ = '\0';
-    ++lineNumber;
+  brackets = Brackets{0, 0, 0, 0};
+  game.firstLine = 1;
+  currentLine = 0;
+  char* line = std::strncmp(text, BYTE_ORDER_MARK, 3) == 0 ? text + 3 : text;
+  while (line != nullptr) {
+    char* next = cutLine(line);
+    ++currentLine;
     char* start = trimmed(line);
-    const int isTag = *start == '[' && !comment;
-    const int isMoves = !isTag && *start != '\0' && *start != '%' && (*start != ';' || comment);
+    const int isTag = *start == '[' && !brackets.comment;
+    const int isMoves =
+        !isTag && *start != '\0' && *start != '%' && (*start != ';' || brackets.comment);
     if ((isTag && (inMoves || games == 0)) || (isMoves && games == 0)) {
-      if (games > 0 && !analyseGame(depth)) return -1;
-      startGame(lineNumber);
-      ++games;
+      if (!beginGame(&games, depth)) return -1;
       inMoves = 0;
     }
-    if (isTag) readTag(start);
+    if (isTag && !readTag(start)) return -1;
     if (isMoves) {
       inMoves = 1;
-      readMoveText(start, &comment, &variation);
+      if (!readMoveText(start)) return -1;
     }
     line = next;
   }
-  if (games > 0 && !analyseGame(depth)) return -1;
+  if (games > 0 && !(checkBracketsClosed() && analyseGame(depth))) return -1;
   return games;
 }
 
@@ -390,7 +479,8 @@ int analyseGames(int depth) {
 
 int runAnalyseCommand(int argc, char** argv) {
   int depth = ANALYSE_DEPTH;
-  if (argc < 1 || argc > 2 || (argc == 2 && parseNumber(argv[1], 1, MAX_PLY - 1, &depth) == 0)) {
+  if (argc < 1 || argc > 2 ||
+      (argc == 2 && parseNumber(argv[1], 1, MAX_SEARCH_DEPTH, &depth) == 0)) {
     std::fprintf(stderr, "usage: quorvex-tools analyse FILE.pgn [DEPTH]\n");
     return 2;
   }

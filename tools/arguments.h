@@ -1,6 +1,12 @@
 // Argument handling shared by the quorvex-tools commands.
 #pragma once
 
+#include "board/position.h"
+
+// The deepest think a command runs: the search's per-ply tables end there,
+// so a greater depth would search the same plies again and again.
+inline constexpr int MAX_SEARCH_DEPTH = MAX_PLY - 1;
+
 // Reads a whole decimal number from min to max into value; 1 on success.
 int parseNumber(const char* text, int min, int max, int* value);
 

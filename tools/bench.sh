@@ -10,7 +10,8 @@
 # with figures measured before the counts were limited to the entry points.
 #
 # Usage: tools/bench.sh [BUILD_DIR]   (default: build-bench in the repository)
-# The release tools are configured and built there first when needed.
+# The release tools are configured and built there first when needed, with
+# JOBS parallel jobs (default: the number of processors), as for make.
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -21,7 +22,7 @@ if [ ! -x "$tools" ]; then
   (cd "$root" && cmake --preset release -B "$build" -DQUORVEX_TESTS=OFF >/dev/null)
 fi
 # Always bring the tools up to date; cheap when nothing changed.
-cmake --build "$build" --target quorvex-tools -j "${JOBS:-6}" >/dev/null
+cmake --build "$build" --target quorvex-tools -j "${JOBS:-$(nproc 2>/dev/null || echo 2)}" >/dev/null
 
 scratch=$(mktemp -d) || exit 1
 trap 'rm -rf "$scratch"' EXIT

@@ -38,7 +38,7 @@ constexpr const char* benchPositions[] = {
 constexpr int BENCH_POSITION_COUNT = sizeof benchPositions / sizeof benchPositions[0];
 
 int usage() {
-  std::fprintf(stderr, "usage: quorvex-tools bench [DEPTH]\n");
+  std::fprintf(stderr, "usage: quorvex-tools bench [DEPTH]  (DEPTH 1 to %d)\n", MAX_SEARCH_DEPTH);
   return 2;
 }
 
@@ -46,7 +46,8 @@ int usage() {
 
 int runBenchCommand(int argc, char** argv) {
   int depth = DEFAULT_DEPTH;
-  if (argc > 1 || (argc == 1 && parseNumber(argv[0], 1, 99, &depth) == 0)) return usage();
+  if (argc > 1 || (argc == 1 && parseNumber(argv[0], 1, MAX_SEARCH_DEPTH, &depth) == 0))
+    return usage();
 
   std::int64_t totalNodes = 0;
   std::int64_t totalMillis = 0;

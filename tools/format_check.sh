@@ -1,6 +1,6 @@
 #!/bin/sh
 # Fails when a tracked C++ file is not laid out as .clang-format says, or when
-# the JavaScript of web/, tests/rules/ and tools/ is not laid out as .prettierrc.json
+# the JavaScript of web/, tests/rules/, tests/scripts/, tools/ and docs/ is not laid out as .prettierrc.json
 # says or breaks a rule of eslint.config.mjs, and names the files;
 # `clang-format -i FILE` and `npm run format` put them right.
 #
@@ -48,13 +48,13 @@ check_js() {
     echo "format: SKIPPED: prettier and ESLint are not installed (npm ci at the top of the tree)"
     return 0
   fi
-  if node_modules/.bin/prettier --check --log-level warn web tests/rules tools; then
+  if node_modules/.bin/prettier --check --log-level warn web tests/rules tests/scripts tools docs/*.mjs; then
     echo "format: prettier PASSED"
   else
     echo "format: FAILED: prettier would lay out the files above otherwise (fix with npm run format)"
     status=1
   fi
-  if node_modules/.bin/eslint web tests/rules tools; then
+  if node_modules/.bin/eslint web tests/rules tests/scripts tools docs; then
     echo "format: ESLint PASSED"
   else
     echo "format: FAILED: ESLint found the faults above"

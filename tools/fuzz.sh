@@ -20,7 +20,7 @@
 #   FUZZ_SECONDS        seconds per target instead of a share of the total
 #   FUZZ_PARALLEL       targets fuzzed at once (default 1)
 #   FUZZ_SEED           the fuzzer's random seed (default 1), so a run can be repeated
-#   FUZZ_JOBS           build parallelism (default: the number of processors)
+#   FUZZ_JOBS           build parallelism (default: JOBS, else the number of processors)
 #
 # A finding is written to build-fuzz/findings/; once the fault is fixed, copy
 # the input into tests/fuzz/corpus/<target>/ so that it stays a regression test.
@@ -47,7 +47,7 @@ total_seconds=${FUZZ_TOTAL_SECONDS:-240}
 seconds=${FUZZ_SECONDS:-$((total_seconds / ${#targets[@]}))}
 parallel=${FUZZ_PARALLEL:-1}
 seed=${FUZZ_SEED:-1}
-jobs=${FUZZ_JOBS:-$(nproc 2>/dev/null || echo 2)}
+jobs=${FUZZ_JOBS:-${JOBS:-$(nproc 2>/dev/null || echo 2)}}
 
 # An input a few thousand bytes long holds hundreds of moves and thinks; its
 # whole run takes well under a second, so the timeout only catches a hang.

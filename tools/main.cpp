@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "frontend/binary_input.h"
 #include "frontend/command_line.h"
 #include "tools/commands.h"
 
@@ -44,6 +45,7 @@ std::string helpText() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  readStandardInputAsBytes();
   if (argc < 2) return usage();
   for (const Command& c : commands)
     if (std::strcmp(argv[1], c.name) == 0) return c.run(argc - 2, argv + 2);

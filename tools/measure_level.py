@@ -7,7 +7,7 @@
 plays quorvex-uci with UCI_LimitStrength=true, UCI_Elo=ELO (a Seed per game)
 against /usr/games/stockfish with UCI_LimitStrength=true, UCI_Elo=ANCHOR,
 Threads=1 and Hash=16, at 60 s + 0.6 s a game (--tc), through
-tools/uci_referee.py: the openings of the suite in turn, each with both
+tools/referee.py: the openings of the suite in turn, each with both
 colours, the games split evenly between the anchors. --elo 0 plays full
 strength (UCI_LimitStrength false). An anchor may also be another level of
 quorvex-uci, for the levels below Stockfish's lowest: --anchor-level
@@ -220,7 +220,7 @@ def main():
         name = f"{kind}-{setting}"
         command = [
             sys.executable,
-            os.path.join(HERE, "uci_referee.py"),
+            os.path.join(HERE, "referee.py"),
             "--engine1", a.engine, "--tools", a.tools,
             *mine, "--seed1", str(a.seed + number * 10000),
             "--label1", f"Quorvex UCI_Elo {a.elo}" if a.elo else "Quorvex",

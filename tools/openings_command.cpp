@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "board/legal.h"
 #include "board/makemove.h"
 #include "board/move.h"
 #include "board/movegen.h"
@@ -38,11 +39,8 @@ int outputLength = 0;
 // an opening must say what it means.
 bool playExactMove(const char* word) {
   generateRootMoves();
-  for (int i = 0; i < plyMoveStart[1]; ++i) {
-    const Move move = moveStack[i].move;
-    if (std::strcmp(formatMove(move), word) == 0) return playMove(move) != 0;
-  }
-  return false;
+  const Move move = findMove(word);
+  return move != 0 && playMove(move) != 0;
 }
 
 // Checks one opening (the text of its line, cut at the tab into moves and
@@ -104,6 +102,8 @@ bool readInput(std::FILE* input, int* size) {
   return true;
 }
 
+constexpr const char* BLANKS = " \t\r\n";
+
 int checkOpenings(std::FILE* input) {
   // A fuzzer runs the command many times in one process.
   outputLength = 0;
@@ -111,15 +111,13 @@ int checkOpenings(std::FILE* input) {
   if (!readInput(input, &size)) return 1;
   int number = 0;
   for (char* line = text; line < text + size;) {
-    char* next = std::strchr(line, '\n');
-    if (next != nullptr)
-      *next++ = '\0';
-    else
-      next = text + size;
-    // A file saved on Windows ends its lines in CR LF; the CR is no part of
-    // the name.
-    const std::size_t length = std::strlen(line);
-    if (length > 0 && line[length - 1] == '\r') line[length - 1] = '\0';
+    // Blank lines at the end, as editors leave them, hold no opening.
+    if (line + std::strspn(line, BLANKS) == text + size) break;
+    // Lines end in LF, CR LF (a file saved on Windows) or CR alone (an old
+    // Mac's); the CR is no part of the name.
+    char* next = line + std::strcspn(line, "\r\n");
+    if (*next == '\r' && next[1] == '\n') *next++ = '\0';
+    if (*next != '\0') *next++ = '\0';
     ++number;
     char* tab = std::strchr(line, '\t');
     const char* name = "";
@@ -155,7 +153,7 @@ int runOpeningsCommand(int argc, char** argv) {
     return 2;
   }
   if (argc == 0) return checkOpenings(stdin);
-  std::FILE* input = std::fopen(argv[0], "r");
+  std::FILE* input = std::fopen(argv[0], "rb");
   if (input == nullptr) {
     std::fprintf(stderr, "openings: cannot open '%s'\n", argv[0]);
     return 2;

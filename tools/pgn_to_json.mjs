@@ -35,7 +35,7 @@ function fail(text, status) {
 // chess.js is installed for the rules check and for the web page; either
 // copy does, and so does one hoisted to the top of an npm workspace, which
 // Node's lookup from either folder reaches.
-function loadChess() {
+export function loadChess() {
   for (const folder of ["tests/rules", "web"]) {
     try {
       return createRequire(path.join(root, folder, "package.json"))("chess.js").Chess;

@@ -15,7 +15,8 @@
 namespace {
 
 int usage() {
-  std::fprintf(stderr, "usage: quorvex-tools search DEPTH [FEN]\n");
+  std::fprintf(stderr, "usage: quorvex-tools search DEPTH [FEN]  (DEPTH 1 to %d)\n",
+               MAX_SEARCH_DEPTH);
   return 2;
 }
 
@@ -23,7 +24,7 @@ int usage() {
 
 int runSearchCommand(int argc, char** argv) {
   int depth = 0;
-  if (argc < 1 || parseNumber(argv[0], 0, INT32_MAX, &depth) == 0) return usage();
+  if (argc < 1 || parseNumber(argv[0], 1, MAX_SEARCH_DEPTH, &depth) == 0) return usage();
   if (setupPositionFromArguments(argc - 1, argv + 1) == 0) return usage();
   const Move move = thinkOfMove(depthLimits(depth), &consoleReporter);
   std::printf("bestmove %s\n", move != 0 ? formatMove(move) : "none");

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "board/attacks.h"
+#include "board/legal.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/position.h"
@@ -29,7 +30,6 @@ int pieceOfLetter(char letter) {
   }
 }
 
-int squareOf(char file, char rank) { return (file - 'a') + 8 * (8 - (rank - '0')); }
 int isFile(char c) { return c >= 'a' && c <= 'h'; }
 int isRank(char c) { return c >= '1' && c <= '8'; }
 
@@ -51,7 +51,7 @@ int readSquares(const char* squares, int n, Wanted* wanted, const char** why) {
     *why = "not a move";
     return 0;
   }
-  wanted->to = squareOf(squares[n - 2], squares[n - 1]);
+  wanted->to = squareOfText(squares[n - 2], squares[n - 1]);
   for (int i = 0; i + 2 < n; ++i) {
     if (isFile(squares[i])) {
       wanted->fromFile = squares[i] - 'a';
@@ -103,17 +103,6 @@ int matches(Move move, const Wanted& wanted) {
   return !promotes || movePromotion(move) == wanted.promotion;
 }
 
-// 1 when the side to move has a legal move; the ply's list is used for it.
-int sideToMoveCanMove() {
-  generateMoves();
-  for (int i = plyMoveStart[searchPly]; i < plyMoveStart[searchPly + 1]; ++i) {
-    if (!playMove(moveStack[i].move)) continue;
-    undoMove();
-    return 1;
-  }
-  return 0;
-}
-
 // Where a piece move comes from, when another piece of the kind could go to
 // the same square: the file if that tells them apart, else the rank, else
 // both. Returns the characters written.
@@ -122,13 +111,13 @@ int writeOrigin(Move move, char* word) {
   int others = 0;
   int sameFile = 0;
   int sameRank = 0;
-  for (int i = 0; i < plyMoveStart[1]; ++i) {
-    const Move other = moveStack[i].move;
-    const int otherFrom = moveFrom(other);
-    if (other == move || moveTo(other) != moveTo(move) || otherFrom == from ||
-        squarePiece[otherFrom] != squarePiece[from] || !playMove(other))
+  Move moves[MAX_LEGAL_MOVES];
+  const int count = legalMoves(moves);
+  for (int i = 0; i < count; ++i) {
+    const int otherFrom = moveFrom(moves[i]);
+    if (moveTo(moves[i]) != moveTo(move) || otherFrom == from ||
+        squarePiece[otherFrom] != squarePiece[from])
       continue;
-    undoMove();
     ++others;
     sameFile += otherFrom % 8 == from % 8;
     sameRank += otherFrom / 8 == from / 8;
@@ -185,13 +174,13 @@ int playStandardMove(const char* written, const char** why) {
   generateRootMoves();
   Wanted wanted;
   if (!readWanted(san, &wanted, why)) return 0;
+  Move moves[MAX_LEGAL_MOVES];
+  const int legal = legalMoves(moves);
   Move found = 0;
   int count = 0;
-  for (int i = 0; i < plyMoveStart[1]; ++i) {
-    const Move move = moveStack[i].move;
-    if (!matches(move, wanted) || !playMove(move)) continue;
-    undoMove();
-    found = move;
+  for (int i = 0; i < legal; ++i) {
+    if (!matches(moves[i], wanted)) continue;
+    found = moves[i];
     ++count;
   }
   if (count != 1) {
@@ -207,7 +196,7 @@ void formatStandardMove(Move move, char* text, int size) {
   int length = writeMoveWord(move, word);
   if (playMove(move)) {
     if (isInCheck(sideToMove)) {
-      word[length++] = sideToMoveCanMove() ? '+' : '#';
+      word[length++] = hasLegalMove() ? '+' : '#';
       word[length] = '\0';
     }
     undoMove();

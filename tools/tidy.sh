@@ -5,6 +5,8 @@
 # so and skips: other major versions hold other checks.
 #
 # Usage: tools/tidy.sh [BUILD_DIR]   (default: build; configured when needed)
+# JOBS sets how many files are checked at once (default: the number of
+# processors), as for make.
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -27,7 +29,7 @@ if [ -z "$files" ]; then
 fi
 log=$(mktemp) || exit 1
 trap 'rm -f "$log"' EXIT
-if echo "$files" | xargs -P "${JOBS:-6}" -n 1 "$tidy" -p "$build" --quiet >"$log" 2>&1; then
+if echo "$files" | xargs -P "${JOBS:-$(nproc 2>/dev/null || echo 2)}" -n 1 "$tidy" -p "$build" --quiet >"$log" 2>&1; then
   echo "tidy: $(echo "$files" | wc -l) files clean"
 else
   grep -E 'error:|warning:' "$log" | sort -u

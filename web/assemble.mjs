@@ -63,6 +63,7 @@ const css = (
     [
       join(board, "assets", "chessboard.css"),
       join(board, "assets", "extensions", "markers", "markers.css"),
+      join(board, "assets", "extensions", "arrows", "arrows.css"),
       join(board, "assets", "extensions", "promotion-dialog", "promotion-dialog.css"),
       join(web, "style.css"),
     ]
@@ -77,6 +78,7 @@ writeFileSync(join(out, "style.css"), css);
 // finding them there, it fetches nothing. The files are copied as well.
 const piecesSvg = join(board, "assets", "pieces", "standard.svg");
 const markersSvg = join(board, "assets", "extensions", "markers", "markers.svg");
+const arrowsSvg = join(board, "assets", "extensions", "arrows", "arrows.svg");
 const inline = (id, path) =>
   `<div id="${id}" aria-hidden="true" style="transform: scale(0); position: absolute">` +
   read(path).replace(/^<\?xml[^>]*\?>\s*/, "") +
@@ -84,6 +86,7 @@ const inline = (id, path) =>
 const sprites = [
   inline("cm-chessboard-sprite", piecesSvg),
   inline("cm-chessboard-markers", markersSvg),
+  inline("cm-chessboard-arrows", arrowsSvg),
 ].join("\n");
 const page = read(join(web, "index.html"));
 const placeholder = "<!-- piece and marker sprites -->";
@@ -98,6 +101,7 @@ writeFileSync(
 copyFileSync(join(web, "..", "LICENSE"), join(out, "LICENSE.txt"));
 copyFileSync(piecesSvg, join(out, "pieces", "standard.svg"));
 copyFileSync(markersSvg, join(out, "markers.svg"));
+copyFileSync(arrowsSvg, join(out, "arrows.svg"));
 
 writeFileSync(
   join(out, "LICENSES.txt"),

@@ -9,7 +9,7 @@ set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:-$source_dir/build-web}
 mkdir -p "$out" && out=$(cd "$out" && pwd)
-jobs=${JOBS:-4}
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 if ! command -v emcmake >/dev/null 2>&1; then
   echo "build-web: emcmake not found (Debian: apt-get install emscripten)" >&2
@@ -35,7 +35,7 @@ wasm_build=${WASM_BUILD:-$source_dir/build-wasm}
 emcmake cmake --preset web -B "$wasm_build" >/dev/null
 cmake --build "$wasm_build" -j "$jobs" >/dev/null
 
-# The version is CMake's project version, the one the programs and packages carry.
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$wasm_build/CMakeCache.txt")
+# The build's version (cmake/version.cmake), the one the programs and packages carry.
+version=$(sed -n 1p "$wasm_build/quorvex-version.txt")
 node "$source_dir/web/assemble.mjs" "$wasm_build/engine.js" "$out" "$version"
 echo "build-web: $out/index.html"

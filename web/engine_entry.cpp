@@ -1,8 +1,8 @@
 // The engine's side of the web page, compiled with the engine library into
 // WebAssembly and called from the worker script. The worker owns one game: a
 // start position (FEN or the initial one) and the moves played from it. The
-// rules are the library's: the legal moves are the generated moves that
-// playMove accepts, a move is played only by playMove, and the result line is
+// rules are the library's: the legal moves are board/legal.h's, a move is
+// played only by playMove, and the result line is
 // the game-end check's own, returned as a value. Each completed iteration of
 // a think goes to the worker as it is reported, with its distance to mate as
 // the engine counts it.
@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "board/fen.h"
+#include "board/legal.h"
 #include "board/makemove.h"
 #include "board/move.h"
 #include "board/movegen.h"
@@ -29,11 +30,12 @@
 // Hands one completed iteration to the worker script, which posts it to the
 // page at once, while the search goes on. Nodes travel as a double, exact
 // below 2^53; the distance to mate in moves is null when the score is none.
+// multiPv numbers the line of an analysis's iteration, from 1 (the best).
 // clang-format off
 EM_JS(void, postIteration, (int depth, int score, int elapsedMillis, double nodes,
-                            const char* line, int isMate, int mateIn), {
+                            const char* line, int isMate, int mateIn, int multiPv), {
   Module["onIteration"](depth, score, elapsedMillis, nodes, UTF8ToString(line),
-                        isMate ? mateIn : null);
+                        isMate ? mateIn : null, multiPv);
 });
 // clang-format on
 
@@ -69,14 +71,10 @@ char levelsText[LEVEL_COUNT * 32];
 int playExactMove(const char* text) {
   if (!gameRecordHasRoom()) return 0;
   generateRootMoves();
-  for (int i = 0; i < plyMoveStart[1]; ++i) {
-    const Move move = moveStack[i].move;
-    if (std::strcmp(formatMove(move), text) != 0) continue;
-    if (!playMove(move)) return 0;
-    generateRootMoves();
-    return 1;
-  }
-  return 0;
+  const Move move = findMove(text);
+  if (move == 0 || !playMove(move)) return 0;
+  generateRootMoves();
+  return 1;
 }
 
 // Sets up fen (the initial position when empty) and plays moves, blank
@@ -128,18 +126,13 @@ void reportIteration(const IterationReport& report) {
     length += std::snprintf(lineText + length, sizeof lineText - length, j == 0 ? "%s" : " %s",
                             formatMove(report.line[j]));
   postIteration(report.depth, report.score, report.elapsedMillis, static_cast<double>(report.nodes),
-                lineText, isMateScore(report.score) ? 1 : 0, mateInMoves(report.score));
+                lineText, isMateScore(report.score) ? 1 : 0, mateInMoves(report.score),
+                report.multiPv);
 }
 
 // The page's reporter: no header, and every iteration as data. A think here
 // runs to its own end (stopping it ends the worker), so none is cut short.
 constexpr SearchReporter webReporter = {nullptr, reportIteration, nullptr, nullptr};
-
-char pieceLetter(int square) {
-  constexpr char letters[] = "PNBRQK";
-  const char letter = letters[squarePiece[square]];
-  return squareColor[square] == WHITE ? letter : static_cast<char>(letter - 'A' + 'a');
-}
 
 }  // namespace
 
@@ -193,39 +186,23 @@ EMSCRIPTEN_KEEPALIVE const char* webLegalMoves() {
   int length = 0;
   generateRootMoves();
   if (gameRecordHasRoom()) {
-    for (int i = 0; i < plyMoveStart[1]; ++i) {
-      const Move move = moveStack[i].move;
-      if (!playMove(move)) continue;
-      undoMove();
+    Move moves[MAX_LEGAL_MOVES];
+    const int count = legalMoves(moves);
+    for (int i = 0; i < count; ++i)
       length +=
-          std::snprintf(legalText + length, sizeof legalText - length, "%s ", formatMove(move));
-    }
+          std::snprintf(legalText + length, sizeof legalText - length, "%s ", formatMove(moves[i]));
   }
   legalText[length] = '\0';
-  searchPly = 0;
   return legalText;
 }
 
 // The board as the first two fields of a FEN: placement and side to move.
 EMSCRIPTEN_KEEPALIVE const char* webBoard() {
-  int length = 0;
-  for (int row = 0; row < 8; ++row) {
-    int empties = 0;
-    for (int column = 0; column < 8; ++column) {
-      const int square = row * 8 + column;
-      if (squarePiece[square] == EMPTY) {
-        ++empties;
-        continue;
-      }
-      if (empties > 0) boardText[length++] = static_cast<char>('0' + empties);
-      empties = 0;
-      boardText[length++] = pieceLetter(square);
-    }
-    if (empties > 0) boardText[length++] = static_cast<char>('0' + empties);
-    if (row < 7) boardText[length++] = '/';
-  }
-  std::snprintf(boardText + length, sizeof boardText - length, " %c",
-                sideToMove == WHITE ? 'w' : 'b');
+  writeFen(boardText, sizeof boardText);
+  // The first blank ends the placement, the second the side to move.
+  char* blank = std::strchr(boardText, ' ');
+  if (blank != nullptr) blank = std::strchr(blank + 1, ' ');
+  if (blank != nullptr) *blank = '\0';
   return boardText;
 }
 
@@ -259,6 +236,22 @@ EMSCRIPTEN_KEEPALIVE const char* webThink(int depth, int millis, int elo, int se
   const SearchLimits limits = millis > 0 ? moveTimeLimits(millis) : depthLimits(depth);
   setPlayingLevel(elo > 0 ? 1 : 0, elo);
   levelSeed = static_cast<std::uint32_t>(seed);
+  stopRequested.store(0);
+  const Move move = thinkOfMove(limits, &webReporter);
+  generateRootMoves();
+  std::snprintf(bestMoveText, sizeof bestMoveText, "%s", move != 0 ? formatMove(move) : "");
+  return bestMoveText;
+}
+
+// The analysis board's think: lines lines (from 1 to ANALYSIS_LINES) at full
+// strength for millis milliseconds, each completed iteration reported line by
+// line, best first. Returns the best move, as webThink does.
+constexpr int ANALYSIS_LINES = 5;
+EMSCRIPTEN_KEEPALIVE const char* webAnalyse(int millis, int lines) {
+  generateRootMoves();
+  SearchLimits limits = moveTimeLimits(millis > 0 ? millis : 1);
+  limits.multiPv = lines < 1 ? 1 : lines > ANALYSIS_LINES ? ANALYSIS_LINES : lines;
+  setPlayingLevel(0, 0);
   stopRequested.store(0);
   const Move move = thinkOfMove(limits, &webReporter);
   generateRootMoves();

@@ -5,1425 +5,75 @@
 // repetition, insufficient material, the fifty-move rule); the engine's own
 // result lines are not used, because its repetition count compares squares
 // only and can call a draw for a position that never repeated.
-import { Chessboard, COLOR, INPUT_EVENT_TYPE } from "cm-chessboard/src/Chessboard.js";
-import { Markers } from "cm-chessboard/src/extensions/markers/Markers.js";
+import { analysisChanged, stopAnalysis } from "./page/analysis.js";
+import { COLOR } from "cm-chessboard/src/Chessboard.js";
 import {
-  PromotionDialog,
-  PROMOTION_DIALOG_RESULT_TYPE,
-} from "cm-chessboard/src/extensions/promotion-dialog/PromotionDialog.js";
-import { Accessibility } from "cm-chessboard/src/extensions/accessibility/Accessibility.js";
-import { Chess } from "chess.js";
-import { normalFen } from "./fen.js";
-import { reviewMarks, whiteScore, REVIEW_CLIP } from "./review.js";
+  board,
+  createBoard,
+  goToPly,
+  navigationKey,
+  orientation,
+  premove,
+  setOrientation,
+  typedMove,
+} from "./page/board.js";
+import { clock, clockLeft, resetClock, settleClock, tick } from "./page/clock.js";
+import { ask, engine, loadEngineScript, startEngine, stopThinking } from "./page/engine.js";
+import { game, resultText, setGame, shownPly } from "./page/game.js";
+import {
+  copyFen,
+  copyPgn,
+  copyShareLink,
+  downloadPgn,
+  importPgn,
+  pgnText,
+  readPgn,
+  sharedGame,
+} from "./page/pgn.js";
+import {
+  changeEngineSide,
+  confirmAnswered,
+  confirmClosed,
+  engineTurn,
+  loadSetup,
+  moveNow,
+  newGameClicked,
+  offerDraw,
+  replaceGame,
+  resignClicked,
+  analyseHereClicked,
+  showHint,
+  takeBack,
+} from "./page/play.js";
+import { reviewGame } from "./page/review.js";
+import { applyLooks, restoreSettings, showLevelElo } from "./page/settings.js";
+import { loadSaved, playerActs, restoreGame, save, storageChanged } from "./page/storage.js";
+import { $, actions, clearAlert, inTurn, showNote } from "./page/ui.js";
+import { render } from "./page/view.js";
 
-// A worker that has not said it is ready by then is taken to have failed.
-const STARTUP_MILLIS = 20000;
-const COORDINATE_MOVE = /^[a-h][1-8][a-h][1-8][qrbn]?$/;
-const STORAGE_KEY = "quorvex-page";
-// Quorvex takes a draw offered when its score, from its side, is below this
-// (hundredths of a pawn): half a pawn down is clearly worse, a shade is not.
-const DRAW_ACCEPT_BELOW = -50;
-// The depth of the draw test and of the review of a finished game.
-const DRAW_DEPTH = 5;
-const REVIEW_DEPTH = 5;
-
-// The board's own markers, coloured in style.css with the contrast the page
-// promises against both square colours.
-const LAST_MOVE = { class: "marker-last-move", slice: "markerSquare" };
-const LEGAL_DOT = { class: "marker-legal", slice: "markerDot" };
-const CHECK = { class: "marker-check", slice: "markerCircle" };
-const HINT = { class: "marker-hint", slice: "markerFrame" };
-
-const $ = (id) => document.getElementById(id);
-
-// The game as the engine holds it: the start FEN ("" for the initial
-// position, otherwise in its normal form), the moves played from it, who
-// played each ("Quorvex", "Player", or null for moves loaded with a set-up),
-// and what the engine last said of it. ended is a result the rules of the
-// board do not give: a resignation, a draw agreed, a flag fallen. version
-// counts the changes, so that a think started on one position is never
-// played on another.
-const game = {
-  fen: "",
-  moves: [],
-  movers: [],
-  names: null, // the players named by an imported PGN
-  board: "",
-  legal: [],
-  ended: null, // {score, reason}
-  view: null, // the ply shown while stepping through the moves; null at the end
-  review: null, // {scores, best, marks} once the finished game is reviewed
-  version: 0,
-};
-
-const engine = {
-  worker: null,
-  generation: 0,
-  ready: false,
-  failed: false,
-  replies: [], // one handler per request, in the order they were sent
-  think: null, // the think running: {iterations, version, purpose}
-};
-
-// The clocks in milliseconds, or null for a game without them. running is the
-// side whose clock runs since `since` (performance.now()).
-let clock = null;
-let board = null;
-let selectedFrom = null;
-let promotion = null; // the chooser open: {version}
-let hint = null; // {move, version}
-let lastAnnounced = -1;
-
-// The player's actions run one after another, each to its end, so that one
-// never acts on a game that another is still changing. A think is not waited
-// for: the actions that need it stopped stop it.
-let actions = Promise.resolve();
-function inTurn(action) {
-  return (...args) => {
-    actions = actions.then(() => action(...args)).catch((error) => showAlert(String(error)));
-    return actions;
-  };
-}
-
-// ---- The worker ----------------------------------------------------------
-
-let workerUrl = null;
-
-function fail(text) {
-  engine.failed = true;
-  engine.ready = false;
-  engine.think = null;
-  if (engine.worker) engine.worker.terminate();
-  engine.worker = null;
-  for (const handler of engine.replies.splice(0)) handler({ type: "failed" });
-  showAlert(text);
-  render();
-}
-
-// Starts a worker and waits until the engine in it is ready; false if it
-// cannot start, with the reason on the page.
-function startEngine() {
-  const generation = ++engine.generation;
-  engine.ready = false;
-  engine.replies = [];
-  if (typeof WebAssembly !== "object") {
-    fail("This browser has no WebAssembly, so the engine cannot run here.");
-    return Promise.resolve(false);
-  }
-  if (typeof Worker !== "function") {
-    fail("This browser cannot run a Web Worker, so the engine cannot run here.");
-    return Promise.resolve(false);
-  }
-  if (typeof self.quorvexWorkerSource !== "string") {
-    fail("The engine's script (engine-worker.js) did not load, so the engine cannot run.");
-    return Promise.resolve(false);
-  }
-  return new Promise((resolve) => {
-    let worker;
-    try {
-      workerUrl ??= URL.createObjectURL(
-        new Blob([self.quorvexWorkerSource], { type: "text/javascript" }),
-      );
-      worker = new Worker(workerUrl);
-    } catch (error) {
-      fail(`The engine's worker could not start: ${error.message}`);
-      resolve(false);
-      return;
-    }
-    engine.worker = worker;
-    const current = () => generation === engine.generation && !engine.failed;
-    const timer = setTimeout(() => {
-      if (!current() || engine.ready) return;
-      fail("The engine did not start: its worker gave no sign of life.");
-      resolve(false);
-    }, STARTUP_MILLIS);
-    worker.onmessage = (event) => {
-      if (!current()) return;
-      const data = event.data;
-      if (data.type === "ready") {
-        clearTimeout(timer);
-        fillLevels(data.levels);
-        engine.ready = true;
-        engine.readyAt ??= performance.now();
-        resolve(true);
-      } else if (data.type === "failed") {
-        clearTimeout(timer);
-        fail(`The engine could not start: ${data.message}`);
-        resolve(false);
-      } else if (data.type === "iteration") {
-        showIteration(data);
-      } else {
-        if (data.type === "error") showAlert(`The engine failed: ${data.message}`);
-        const handler = engine.replies.shift();
-        if (handler) handler(data);
-      }
-    };
-    worker.onerror = (event) => {
-      event.preventDefault();
-      if (!current()) return;
-      clearTimeout(timer);
-      fail(`The engine's worker failed: ${event.message || "its script could not run"}`);
-      resolve(false);
-    };
-  });
-}
-
-function ask(message) {
-  if (!engine.ready) return Promise.resolve({ type: "failed" });
-  return new Promise((resolve) => {
-    engine.replies.push(resolve);
-    engine.worker.postMessage(message);
-  });
-}
-
-// The search cannot be interrupted inside the worker, so a think is stopped
-// by ending the worker and starting a fresh one on the same game.
-async function stopThinking() {
-  if (!engine.think) return true;
-  engine.think = null;
-  engine.worker.terminate();
-  if (!(await startEngine())) return false;
-  const reply = await ask({ type: "setGame", fen: game.fen, moves: game.moves.join(" ") });
-  if (reply.type === "game" && reply.ok) takeEngineReply(reply);
-  return reply.type === "game" && reply.ok === 1;
-}
-
-// One think of the engine on the position it holds: the reply, or
-// {type: "stale"} when the game changed meanwhile (a setup sent while a move
-// was on its way), or null when it was stopped.
-async function runThink(request, purpose) {
-  const think = { iterations: [], version: game.version, purpose };
-  engine.think = think;
-  if (purpose === "move") clearThinking();
-  render();
-  // Only the engine's own moves are played at the chosen level; hints, draw
-  // offers and the review are judged at full strength.
-  const level = purpose === "move" ? { level: Number($("level").value), seed: levelSeed } : {};
-  const reply = await ask({ type: "think", ...request, ...level });
-  if (engine.think !== think) return null;
-  engine.think = null;
-  if (reply.type !== "bestmove") return null;
-  return think.version === game.version ? reply : { type: "stale" };
-}
-
-// ---- The game ------------------------------------------------------------
-
-function sideToMove() {
-  return game.board.split(" ")[1] === "b" ? "b" : "w";
-}
-
-function engineSide() {
-  return $("engine-side").value;
-}
-
-function engineToMove() {
-  const side = engineSide();
-  return side === "both" || side === sideToMove();
-}
-
-// A level kept from an earlier visit, chosen once the levels are listed.
-let savedLevel = null;
-
-// The draws of a playing level are seeded once per page, from the clock.
-const levelSeed = Date.now() % 2147483647;
-
-// The level choice, filled from the engine's own list of levels with their
-// measured ratings; the last is full strength, which the page asks for as 0.
-function fillLevels(levels) {
-  const select = $("level");
-  if (!Array.isArray(levels) || select.options.length > 1) return;
-  const chosen = select.value;
-  select.replaceChildren();
-  levels.forEach((level, index) => {
-    const full = index === levels.length - 1;
-    const option = document.createElement("option");
-    option.value = full ? "0" : String(level.elo);
-    option.textContent = `${level.name} (rating about ${level.elo})`;
-    select.append(option);
-  });
-  select.value = savedLevel ?? chosen;
-  if (select.selectedIndex < 0) select.value = chosen;
-  savedLevel = null;
-}
-
-function startingSide() {
-  return game.fen !== "" && game.fen.split(" ")[1] === "b" ? "b" : "w";
-}
-
-// The side to move after the first count moves of the game.
-function sideAfter(count) {
-  return (count % 2 === 0) === (startingSide() === "w") ? "w" : "b";
-}
-
-const colourName = (side) => (side === "w" ? "White" : "Black");
-
-// The game followed by chess.js: the moves in standard notation, the FEN after
-// each ply, and how the rules end it. Built again only when the game changes.
-let recordCache = null;
-function record() {
-  if (recordCache && recordCache.version === game.version) return recordCache;
-  let chess;
-  try {
-    chess = game.fen === "" ? new Chess() : new Chess(game.fen);
-  } catch {
-    chess = null;
-  }
-  const san = [];
-  const fens = [chess ? chess.fen() : null];
-  const checks = [chess ? chess.inCheck() : false];
-  for (const move of game.moves) {
-    if (chess) {
-      try {
-        san.push(chess.move(toChessJsMove(move)).san);
-        fens.push(chess.fen());
-        checks.push(chess.inCheck());
-        continue;
-      } catch {
-        chess = null;
-      }
-    }
-    san.push(move);
-    fens.push(null);
-    checks.push(false);
-  }
-  recordCache = { version: game.version, chess, san, fens, checks, end: rulesEnd(chess) };
-  return recordCache;
-}
-
-// The end of the game by the rules, or null while it goes on. A mate on the
-// hundredth half-move is still a mate.
-function rulesEnd(chess) {
-  if (!chess) return null;
-  const mover = colourName(chess.turn());
-  const other = colourName(chess.turn() === "w" ? "b" : "w");
-  if (chess.isCheckmate())
-    return { score: chess.turn() === "w" ? "0-1" : "1-0", reason: `${other} mates` };
-  if (chess.isStalemate()) return { score: "1/2-1/2", reason: `Stalemate: ${mover} cannot move` };
-  if (chess.isInsufficientMaterial())
-    return { score: "1/2-1/2", reason: "Draw by insufficient material" };
-  if (chess.isThreefoldRepetition()) return { score: "1/2-1/2", reason: "Draw by repetition" };
-  if (chess.isDrawByFiftyMoves())
-    return { score: "1/2-1/2", reason: "Draw by the fifty-move rule" };
-  return null;
-}
-
-// The game's end: what the players did, else what the rules say, else a
-// record that has no room for another move.
-function gameEnd() {
-  if (game.ended) return game.ended;
-  const end = record().end;
-  if (end) return end;
-  if (game.board !== "" && game.legal.length === 0)
-    return { score: "*", reason: "The game record is full: no more moves" };
-  return null;
-}
-
-const gameOver = () => gameEnd() !== null;
-
-function takeEngineReply(reply) {
-  game.board = reply.board;
-  game.legal = reply.legal;
-}
-
-// Replaces the game after the engine accepted it.
-function takeGame(fen, moves, movers, reply) {
-  game.fen = fen;
-  game.moves = moves;
-  game.movers = movers;
-  game.ended = null;
-  game.view = null;
-  game.review = null;
-  takeEngineReply(reply);
-  game.version += 1;
-}
-
-async function setGame(fen, moves, movers = moves.map(() => null)) {
-  const reply = await ask({ type: "setGame", fen, moves: moves.join(" ") });
-  if (reply.type !== "game") return false;
-  if (!reply.ok) {
-    showAlert(`Position refused: ${reply.message}. The game shown stays.`);
-    return false;
-  }
-  takeGame(fen === "" ? "" : normalFen(fen), moves, movers, reply);
-  clearAlert();
-  clearThinking();
-  render();
-  return true;
-}
-
-async function playMove(move, mover) {
-  if (gameOver()) return false;
-  const reply = await ask({ type: "play", move });
-  if (reply.type !== "game") return false;
-  if (!reply.ok) {
-    showAlert(`Move refused: ${reply.message}.`);
-    render();
-    return false;
-  }
-  clearAlert();
-  const now = performance.now();
-  const side = sideToMove();
-  settleClock(now);
-  if (clock) clock[side] += clock.increment;
-  const capture = /x/.test(sanOf(move));
-  game.moves = [...game.moves, move];
-  game.movers = [...game.movers, mover];
-  game.view = null;
-  game.review = null;
-  takeEngineReply(reply);
-  game.version += 1;
-  settleClock(now);
-  playSound(capture);
-  render();
-  engineTurn();
-  return true;
-}
-
-// The move in standard notation in the current position, before it is played.
-function sanOf(move) {
-  const { chess } = record();
-  if (!chess) return move;
-  try {
-    const san = chess.move(toChessJsMove(move)).san;
-    chess.undo();
-    return san;
-  } catch {
-    return move;
-  }
-}
-
-function strengthRequest() {
-  const [kind, value] = $("strength").value.split(":");
-  return kind === "time"
-    ? { depth: 0, millis: Number(value) }
-    : { depth: Number(value), millis: 0 };
-}
-
-async function engineTurn() {
-  if (!engine.ready || engine.think || gameOver() || !engineToMove()) return;
-  settleClock(performance.now());
-  const side = sideToMove();
-  const request = clock
-    ? { remaining: Math.max(Math.round(clock[side]), 1), increment: clock.increment }
-    : strengthRequest();
-  const reply = await runThink(request, "move");
-  if (!reply || reply.type === "stale") {
-    render();
-    // Its think was for a position that is gone: think on the one there is.
-    if (reply) engineTurn();
-    return;
-  }
-  if (reply.move === "") {
-    showAlert("The engine found no move to play.");
-    render();
-    return;
-  }
-  await playMove(reply.move, "Quorvex");
-}
-
-// "Move now": the move of the last completed iteration, if there was one.
-async function moveNow() {
-  const think = engine.think;
-  if (!think || think.purpose !== "move") return;
-  const last = think.iterations[think.iterations.length - 1];
-  if (!(await stopThinking())) return;
-  if (last && last.pv.length > 0) {
-    await playMove(last.pv[0], "Quorvex");
-    return;
-  }
-  // Stopped before its first depth was done, it has no move to give.
+// A shared link's game is opened for the one who follows it, Quorvex
+// playing neither side; the link then leaves the address, so that a reload
+// gives back the game as it went on.
+async function openSharedGame() {
+  const shared = sharedGame();
+  if (!shared) return false;
+  history.replaceState(null, "", location.pathname + location.search);
   $("engine-side").value = "none";
-  showAlert("Stopped before the first depth was complete: Quorvex now plays neither side.");
-  render();
-}
-
-// A game in progress is one with moves and no result yet: New game asks
-// before throwing it away.
-function newGameClicked() {
-  if (game.moves.length > 0 && !gameOver()) {
-    $("confirm-new").showModal();
-    return;
-  }
-  startNewGame();
-}
-
-const startNewGame = inTurn(async () => {
-  if (!(await stopThinking())) return;
-  game.names = null;
+  $("time-control").value = "none";
   resetClock();
-  if (await setGame("", [])) engineTurn();
-});
-
-// Takes back to the last position where it was the player's turn: when the
-// engine plays one side, its reply goes too. Then, if it is the engine's
-// turn (it plays White and the game is back at its start, or both sides), it
-// thinks.
-async function takeBack() {
-  if (!(await stopThinking())) return;
-  const moves = [...game.moves];
-  if (moves.length === 0) return;
-  moves.pop();
-  const side = engineSide();
-  if (moves.length > 0 && (side === "w" || side === "b") && sideAfter(moves.length) === side)
-    moves.pop();
-  if (await setGame(game.fen, moves, game.movers.slice(0, moves.length))) engineTurn();
-  else render();
-}
-
-async function changeEngineSide() {
-  const side = engineSide();
-  if (side === "w") setOrientation(COLOR.black);
-  else if (side === "b") setOrientation(COLOR.white);
-  if (engine.think && engine.think.purpose === "move" && !engineToMove()) {
-    await stopThinking();
-    render();
-  }
+  if (!(await setGame(shared.fen, shared.moves))) return false;
+  showNote("The game of a shared link.", game.version);
   render();
-  engineTurn();
-}
-
-async function loadSetup() {
-  const fen = $("setup-fen").value.trim();
-  const moveText = $("setup-moves").value.trim();
-  const moves = moveText === "" ? [] : moveText.split(/\s+/);
-  if (!(await stopThinking())) return;
-  game.names = null;
-  resetClock();
-  if (await setGame(fen, moves)) {
-    $("setup-fen").value = game.fen;
-    engineTurn();
-  } else render();
-}
-
-// A PGN pasted or opened: chess.js reads it, the engine checks every move.
-async function importPgn() {
-  const text = $("pgn-text").value;
-  const chess = new Chess();
-  try {
-    chess.loadPgn(text);
-  } catch (error) {
-    showAlert(`PGN refused: ${error.message}. The game shown stays.`);
-    return;
-  }
-  const headers = chess.getHeaders();
-  const moves = chess.history({ verbose: true }).map((m) => m.lan);
-  if (!(await stopThinking())) return;
-  resetClock();
-  const fen = headers.FEN ?? "";
-  if (await setGame(fen, moves)) {
-    game.names = { w: headers.White ?? null, b: headers.Black ?? null };
-    const result = headers.Result;
-    if (!gameEnd() && ["1-0", "0-1", "1/2-1/2"].includes(result))
-      game.ended = { score: result, reason: "Result of the imported game" };
-    showNote(`Imported ${moves.length} half-moves.`);
-    render();
-    engineTurn();
-  } else render();
-}
-
-async function resign() {
-  if (gameOver()) return;
-  const side = engineSide();
-  const loser = side === "w" ? "b" : side === "b" ? "w" : sideToMove();
-  if (!(await stopThinking())) return;
-  game.ended = { score: loser === "w" ? "0-1" : "1-0", reason: `${colourName(loser)} resigns` };
-  game.version += 1;
-  render();
-}
-
-// Quorvex looks at the position and takes the draw when it stands clearly
-// worse.
-async function offerDraw() {
-  if (!playerMayMove() || !["w", "b"].includes(engineSide())) return;
-  const reply = await runThink({ depth: DRAW_DEPTH, millis: 0 }, "draw");
-  if (!reply || reply.type !== "bestmove" || reply.score === null) {
-    render();
-    return;
-  }
-  // The score is the side to move's, here the player's.
-  const engineScore = -reply.score;
-  if (engineScore < DRAW_ACCEPT_BELOW) {
-    game.ended = { score: "1/2-1/2", reason: "Draw agreed" };
-    game.version += 1;
-  } else showNote("Quorvex declines the draw.");
-  render();
-}
-
-async function showHint() {
-  if (!playerMayMove()) return;
-  const reply = await runThink(strengthRequest(), "hint");
-  if (!reply || reply.type !== "bestmove" || reply.move === "") {
-    render();
-    return;
-  }
-  hint = { move: reply.move, version: game.version };
-  showNote(`Hint: ${sanOf(reply.move)}`);
-  render();
-}
-
-// Every position of the finished game looked at to one depth: the score
-// after each move from White's side, the engine's move in each position, and
-// the moves that lost most marked.
-async function reviewGame() {
-  if (!gameOver() || engine.think) return;
-  const total = game.moves.length;
-  const scores = [];
-  const best = [];
-  const version = game.version;
-  for (let ply = 0; ply <= total; ++ply) {
-    $("review-progress").textContent = `Reviewing: position ${ply + 1} of ${total + 1}…`;
-    const set = await ask({
-      type: "setGame",
-      fen: game.fen,
-      moves: game.moves.slice(0, ply).join(" "),
-    });
-    if (set.type !== "game" || !set.ok) break;
-    if (set.legal.length === 0) {
-      // Mate or stalemate: no think; the rules give the score.
-      const chess = new Chess(record().fens[ply] ?? undefined);
-      const mated = chess.isCheckmate();
-      scores.push(mated ? (chess.turn() === "w" ? -REVIEW_CLIP : REVIEW_CLIP) : 0);
-      best.push("");
-      continue;
-    }
-    const reply = await runThink({ depth: REVIEW_DEPTH, millis: 0 }, "review");
-    if (!reply || reply.type !== "bestmove") break;
-    scores.push(whiteScore(reply.score, sideAfter(ply)));
-    best.push(reply.move);
-  }
-  const restore = await ask({ type: "setGame", fen: game.fen, moves: game.moves.join(" ") });
-  if (restore.type === "game" && restore.ok) takeEngineReply(restore);
-  if (scores.length !== total + 1 || version !== game.version) {
-    $("review-progress").textContent = "The review was interrupted.";
-    render();
-    return;
-  }
-  const sides = game.moves.map((_, i) => sideAfter(i));
-  game.review = { scores, best, marks: reviewMarks(scores, sides, game.moves, best) };
-  $("review-progress").textContent = "";
-  render();
-}
-
-// ---- Clocks --------------------------------------------------------------
-
-// The time control chosen, in milliseconds, or null for none.
-function timeControl() {
-  const value = $("time-control").value;
-  if (value === "none") return null;
-  if (value === "custom") {
-    const minutes = Number($("custom-minutes").value);
-    const increment = Number($("custom-increment").value);
-    if (!(minutes > 0) || !(increment >= 0)) return null;
-    return { base: Math.round(minutes * 60000), increment: Math.round(increment * 1000) };
-  }
-  const [minutes, increment] = value.split("+").map(Number);
-  return { base: minutes * 60000, increment: increment * 1000 };
-}
-
-function resetClock() {
-  const control = timeControl();
-  clock = control
-    ? { w: control.base, b: control.base, increment: control.increment, running: null, since: 0 }
-    : null;
-}
-
-// A clock runs for the side to move once the game has begun: after the first
-// move, or from the start when the engine moves first.
-function clockShouldRun() {
-  return engine.ready && !gameOver() && (game.moves.length > 0 || engineToMove());
-}
-
-// Charges the running side for the time since it started and decides which
-// clock runs from now.
-function settleClock(now) {
-  if (!clock) return;
-  if (clock.running) clock[clock.running] -= now - clock.since;
-  clock.running = clockShouldRun() ? sideToMove() : null;
-  clock.since = now;
-}
-
-function clockLeft(side, now) {
-  if (!clock) return 0;
-  return clock[side] - (clock.running === side ? now - clock.since : 0);
-}
-
-function clockText(millis) {
-  const left = Math.max(millis, 0);
-  if (left < 10000) return `0:0${(Math.floor(left / 100) / 10).toFixed(1)}`;
-  const seconds = Math.ceil(left / 1000);
-  const hours = Math.floor(seconds / 3600);
-  const minutes = Math.floor((seconds % 3600) / 60);
-  const rest = String(seconds % 60).padStart(2, "0");
-  return hours > 0 ? `${hours}:${String(minutes).padStart(2, "0")}:${rest}` : `${minutes}:${rest}`;
-}
-
-// A side whose clock runs out loses, unless the other has nothing left to
-// mate with.
-function onlyKingAndMinor(chess, side) {
-  const pieces = chess
-    .board()
-    .flat()
-    .filter((p) => p && p.color === side && p.type !== "k");
-  return pieces.length === 0 || (pieces.length === 1 && ["n", "b"].includes(pieces[0].type));
-}
-
-const flagFall = inTurn(async (side) => {
-  if (gameOver()) return;
-  settleClock(performance.now());
-  clock[side] = 0;
-  const { chess } = record();
-  const other = side === "w" ? "b" : "w";
-  game.ended =
-    chess && onlyKingAndMinor(chess, other)
-      ? {
-          score: "1/2-1/2",
-          reason: `${colourName(side)}'s time is up, but ${colourName(other)} cannot mate`,
-        }
-      : { score: side === "w" ? "0-1" : "1-0", reason: `${colourName(side)} loses on time` };
-  game.version += 1;
-  await stopThinking();
-  settleClock(performance.now());
-  render();
-});
-
-let flagging = false;
-function tick() {
-  if (!clock) return;
-  const now = performance.now();
-  for (const side of ["w", "b"]) {
-    const element = document.querySelector(`.clock[data-side="${side}"] .clock-time`);
-    element.textContent = clockText(clockLeft(side, now));
-  }
-  if (clock.running && clockLeft(clock.running, now) <= 0 && !flagging) {
-    flagging = true;
-    flagFall(clock.running).finally(() => (flagging = false));
-  }
-}
-
-// ---- Notation ------------------------------------------------------------
-
-function toChessJsMove(move) {
-  return { from: move.slice(0, 2), to: move.slice(2, 4), promotion: move[4] };
-}
-
-// The engine's line from the shown position, in standard notation, up to the
-// first move chess.js refuses.
-function lineInNotation(pv) {
-  const fen = record().fens[game.moves.length];
-  if (!fen) return pv.join(" ");
-  const chess = new Chess(fen);
-  const san = [];
-  for (const move of pv) {
-    try {
-      san.push(chess.move(toChessJsMove(move)).san);
-    } catch {
-      san.push(move);
-      break;
-    }
-  }
-  return san.join(" ");
-}
-
-// Who played a side's moves: the movers recorded, else the imported game's
-// name, else whom the menu gives that side now.
-function playerName(side) {
-  const names = new Set(game.movers.filter((mover, i) => mover !== null && sideAfter(i) === side));
-  if (names.size === 2) return "Player and Quorvex";
-  if (names.size === 1) return [...names][0];
-  if (game.names && game.names[side]) return game.names[side];
-  const engineSideNow = engineSide();
-  return engineSideNow === side || engineSideNow === "both" ? "Quorvex" : "Player";
-}
-
-function resultScore() {
-  const end = gameEnd();
-  return end ? end.score : "*";
-}
-
-function pgnText() {
-  const { san } = record();
-  const date = new Date().toISOString().slice(0, 10).replaceAll("-", ".");
-  const end = gameEnd();
-  const headers = [
-    ["Event", "Quorvex in the browser"],
-    ["Site", "?"],
-    ["Date", date],
-    ["Round", "-"],
-    ["White", playerName("w")],
-    ["Black", playerName("b")],
-    ["Result", resultScore()],
-  ];
-  if (game.fen !== "") headers.push(["SetUp", "1"], ["FEN", game.fen]);
-  if (end && end.score !== "*") headers.push(["Termination", end.reason]);
-  if (clock) {
-    const control = timeControl();
-    if (control)
-      headers.push(["TimeControl", `${control.base / 1000}+${control.increment / 1000}`]);
-  }
-  let text = headers.map(([key, value]) => `[${key} "${value.replaceAll('"', "'")}"]`).join("\n");
-  const startsWithBlack = startingSide() === "b";
-  const firstNumber = game.fen === "" ? 1 : Number(game.fen.split(" ")[5]);
-  const parts = san.map((move, i) => {
-    const ply = i + (startsWithBlack ? 1 : 0);
-    const number = firstNumber + Math.floor(ply / 2);
-    if (ply % 2 === 0) return `${number}. ${move}`;
-    return i === 0 ? `${number}... ${move}` : move;
-  });
-  parts.push(resultScore());
-  // Lines of at most 79 characters, as export format asks.
-  const lines = [];
-  let line = "";
-  for (const part of parts) {
-    if (line !== "" && line.length + 1 + part.length > 79) {
-      lines.push(line);
-      line = part;
-    } else line = line === "" ? part : `${line} ${part}`;
-  }
-  lines.push(line);
-  return `${text}\n\n${lines.join("\n")}\n`;
-}
-
-function downloadPgn() {
-  const url = URL.createObjectURL(new Blob([pgnText()], { type: "application/x-chess-pgn" }));
-  const link = document.createElement("a");
-  link.href = url;
-  link.download = "quorvex-game.pgn";
-  document.body.appendChild(link);
-  link.click();
-  link.remove();
-  setTimeout(() => URL.revokeObjectURL(url), 1000);
-}
-
-// The FEN of the position shown.
-function shownFen() {
-  return record().fens[shownPly()];
-}
-
-async function copyFen() {
-  const fen = shownFen();
-  if (!fen) return;
-  try {
-    await navigator.clipboard.writeText(fen);
-    showNote("FEN copied.");
-  } catch {
-    // No clipboard here (a page from disk may have none): the FEN in the
-    // set-up box, selected, for copying by hand.
-    $("setup").open = true;
-    $("setup-fen").value = fen;
-    $("setup-fen").select();
-    showNote("FEN in the set-up box, selected.");
-  }
-}
-
-// ---- Sound ---------------------------------------------------------------
-
-let audio = null;
-function playSound(capture) {
-  if (!$("sound").checked) return;
-  try {
-    audio ??= new AudioContext();
-    const oscillator = audio.createOscillator();
-    const gain = audio.createGain();
-    oscillator.frequency.value = capture ? 220 : 440;
-    gain.gain.setValueAtTime(0.2, audio.currentTime);
-    gain.gain.exponentialRampToValueAtTime(0.001, audio.currentTime + (capture ? 0.15 : 0.08));
-    oscillator.connect(gain).connect(audio.destination);
-    oscillator.start();
-    oscillator.stop(audio.currentTime + 0.16);
-  } catch {
-    // no sound in this browser
-  }
-}
-
-// ---- Showing it ----------------------------------------------------------
-
-function showAlert(text) {
-  const alert = $("alert");
-  alert.textContent = text;
-  alert.hidden = false;
-}
-
-function clearAlert() {
-  $("alert").hidden = true;
-  $("alert").textContent = "";
-}
-
-function showNote(text) {
-  $("note").textContent = text;
-}
-
-function clearThinking() {
-  $("thinking").tBodies[0].replaceChildren();
-}
-
-// Hundredths of a pawn, or a mate in moves as the engine counts it (mate is
-// null when the score is none): "M2" for Quorvex, "-M2" against it.
-function scoreText({ score, mate }) {
-  if (mate === null || mate === undefined) return String(score);
-  return `${score < 0 ? "-" : ""}M${Math.abs(mate)}`;
-}
-
-function showIteration(iteration) {
-  if (!engine.think) return;
-  engine.think.iterations.push(iteration);
-  if (engine.think.purpose !== "move") return;
-  const row = document.createElement("tr");
-  for (const text of [
-    iteration.depth,
-    scoreText(iteration),
-    iteration.nodes,
-    iteration.millis,
-    lineInNotation(iteration.pv),
-  ]) {
-    const cell = document.createElement("td");
-    cell.textContent = String(text);
-    row.appendChild(cell);
-  }
-  $("thinking").tBodies[0].appendChild(row);
-}
-
-function resultText() {
-  const end = gameEnd();
-  if (!end) return "";
-  return end.score === "*" ? `${end.reason}.` : `${end.score} ${end.reason}`;
-}
-
-function statusText() {
-  if (engine.failed) return "The engine is not available.";
-  if (!engine.ready) return "Starting the engine…";
-  if (gameOver()) return "Game over.";
-  const thinking = engine.think;
-  if (thinking && thinking.purpose === "move") return "Quorvex is thinking…";
-  if (thinking && thinking.purpose === "review") return "Quorvex is reviewing the game…";
-  if (thinking) return "Quorvex is looking at the position…";
-  const side = colourName(sideToMove());
-  const check = record().checks[game.moves.length] ? " Check!" : "";
-  return engineToMove() ? `${side} to move (Quorvex).${check}` : `${side} to move.${check}`;
-}
-
-const shownPly = () => game.view ?? game.moves.length;
-
-function moveLabel(i, san) {
-  const ply = i + (startingSide() === "b" ? 1 : 0);
-  const first = game.fen === "" ? 1 : Number(game.fen.split(" ")[5]);
-  const number = first + Math.floor(ply / 2);
-  return ply % 2 === 0 ? `${number}. ${san}` : `${number}... ${san}`;
-}
-
-// The moves as buttons with their numbers; the one shown is marked. The list
-// is not a live region: only the new move is announced, in #announce.
-let movesShown = "";
-function renderMoves() {
-  // Built again only when what it shows has changed: a render comes with
-  // every reply of the engine.
-  const key = `${game.version} ${game.view} ${game.review !== null}`;
-  if (key === movesShown) return;
-  movesShown = key;
-  const { san } = record();
-  const startsWithBlack = startingSide() === "b";
-  const first = game.fen === "" ? 1 : Number(game.fen.split(" ")[5]);
-  const shown = shownPly();
-  const marks = game.review ? game.review.marks : [];
-  const parts = [];
-  san.forEach((move, i) => {
-    const ply = i + (startsWithBlack ? 1 : 0);
-    const number = first + Math.floor(ply / 2);
-    if (ply % 2 === 0 || i === 0) {
-      const label = document.createElement("span");
-      label.className = "move-number";
-      label.textContent = ply % 2 === 0 ? `${number}.` : `${number}…`;
-      parts.push(label);
-    }
-    const button = document.createElement("button");
-    button.type = "button";
-    button.className = "move";
-    button.dataset.ply = String(i + 1);
-    button.dataset.coordinates = game.moves[i];
-    const mark = marks.find((m) => m.ply === i + 1);
-    button.textContent = move + (mark ? mark.symbol : "");
-    if (i + 1 === shown) button.setAttribute("aria-current", "step");
-    parts.push(button);
-  });
-  const list = $("moves");
-  list.replaceChildren(...parts.flatMap((part) => [part, " "]));
-  const current = list.querySelector('[aria-current="step"]');
-  if (current && game.view !== null) current.scrollIntoView({ block: "nearest" });
-  else list.scrollTop = list.scrollHeight;
-
-  if (game.moves.length !== lastAnnounced) {
-    // A new move (not a game loaded or taken back) is spoken, once.
-    if (game.moves.length === lastAnnounced + 1 && game.moves.length > 0)
-      $("announce").textContent = moveLabel(san.length - 1, san[san.length - 1]);
-    lastAnnounced = game.moves.length;
-  }
-}
-
-function kingSquare(fen) {
-  const chess = new Chess(fen);
-  const side = chess.turn();
-  for (const row of chess.board())
-    for (const piece of row)
-      if (piece && piece.type === "k" && piece.color === side) return piece.square;
-  return null;
-}
-
-// The last move's squares, the king in check, the hint, and while a piece is
-// picked up a dot on each square it may go to.
-function renderMarkers() {
-  for (const type of [LAST_MOVE, LEGAL_DOT, CHECK, HINT]) board.removeMarkers(type);
-  const ply = shownPly();
-  const last = game.moves[ply - 1];
-  if (last) {
-    board.addMarker(LAST_MOVE, last.slice(0, 2));
-    board.addMarker(LAST_MOVE, last.slice(2, 4));
-  }
-  const { checks, fens } = record();
-  if (checks[ply] && fens[ply]) {
-    const king = kingSquare(fens[ply]);
-    if (king) board.addMarker(CHECK, king);
-  }
-  if (hint && hint.version === game.version && game.view === null) {
-    board.addMarker(HINT, hint.move.slice(0, 2));
-    board.addMarker(HINT, hint.move.slice(2, 4));
-  }
-  if (selectedFrom) {
-    for (const move of game.legal)
-      if (move.startsWith(selectedFrom)) board.addMarker(LEGAL_DOT, move.slice(2, 4));
-  }
-}
-
-function renderClocks() {
-  const area = $("board-area");
-  area.classList.toggle("with-clocks", clock !== null);
-  const bottom = orientation === COLOR.black ? "b" : "w";
-  for (const side of ["w", "b"]) {
-    const element = document.querySelector(`.clock[data-side="${side}"]`);
-    element.hidden = clock === null;
-    element.style.order = side === bottom ? "3" : "1";
-    element.classList.toggle("running", clock !== null && clock.running === side);
-    element.querySelector(".clock-name").textContent = `${colourName(side)} (${playerName(side)})`;
-  }
-  tick();
-}
-
-// The review's graph: the score after every move from White's side, clipped
-// at REVIEW_CLIP either way, drawn as plain SVG; a click goes to that move.
-function renderReview() {
-  const graph = $("review-graph");
-  const list = $("review-marks");
-  const review = game.review;
-  $("review").hidden = !gameOver() || game.moves.length === 0;
-  $("review-button").disabled = !engine.ready || engine.think !== null || review !== null;
-  if (!review) {
-    graph.replaceChildren();
-    // An SVG element has no hidden property, only the attribute.
-    graph.setAttribute("hidden", "");
-    list.replaceChildren();
-    return;
-  }
-  graph.removeAttribute("hidden");
-  const width = 300;
-  const height = 100;
-  const count = review.scores.length;
-  const x = (ply) => (count > 1 ? (ply * width) / (count - 1) : 0);
-  const y = (score) => height / 2 - (score / REVIEW_CLIP) * (height / 2);
-  const ns = "http://www.w3.org/2000/svg";
-  const element = (name, attributes) => {
-    const node = document.createElementNS(ns, name);
-    for (const [key, value] of Object.entries(attributes)) node.setAttribute(key, String(value));
-    return node;
-  };
-  const points = review.scores.map((s, ply) => `${x(ply).toFixed(1)},${y(s).toFixed(1)}`);
-  const children = [
-    element("rect", { x: 0, y: 0, width, height, class: "review-black" }),
-    element("polygon", {
-      points: `0,${height} ${points.join(" ")} ${width},${height}`,
-      class: "review-white",
-    }),
-    element("line", { x1: 0, y1: height / 2, x2: width, y2: height / 2, class: "review-axis" }),
-    element("polyline", { points: points.join(" "), class: "review-line" }),
-  ];
-  for (const mark of review.marks) {
-    const dot = element("circle", {
-      cx: x(mark.ply),
-      cy: y(review.scores[mark.ply]),
-      r: 3,
-      class: `review-${mark.kind}`,
-    });
-    children.push(dot);
-  }
-  if (game.view !== null || count > 1) {
-    const ply = shownPly();
-    children.push(
-      element("line", { x1: x(ply), y1: 0, x2: x(ply), y2: height, class: "review-cursor" }),
-    );
-  }
-  graph.setAttribute("viewBox", `0 0 ${width} ${height}`);
-  graph.replaceChildren(...children);
-  graph.dataset.plies = String(count - 1);
-
-  const { san } = record();
-  const items = review.marks.map((mark) => {
-    const item = document.createElement("li");
-    const button = document.createElement("button");
-    button.type = "button";
-    button.dataset.ply = String(mark.ply);
-    const better = mark.better ? `; better ${sanAt(mark.ply - 1, mark.better)}` : "";
-    button.textContent = `${moveLabel(mark.ply - 1, san[mark.ply - 1])}${mark.symbol} ${mark.kind}${better}`;
-    item.appendChild(button);
-    return item;
-  });
-  if (items.length === 0) {
-    const item = document.createElement("li");
-    item.textContent = "No mistakes found.";
-    items.push(item);
-  }
-  list.replaceChildren(...items);
-}
-
-// A move in standard notation in the position after ply plies.
-function sanAt(ply, move) {
-  const fen = record().fens[ply];
-  if (!fen) return move;
-  try {
-    return new Chess(fen).move(toChessJsMove(move)).san;
-  } catch {
-    return move;
-  }
-}
-
-function render() {
-  if (board && game.board !== "") {
-    // data-shown names the position once the board has finished moving to it.
-    const fen = record().fens[shownPly()];
-    const placement = game.view === null || !fen ? game.board.split(" ")[0] : fen.split(" ")[0];
-    board.setPosition(placement, true).then(() => {
-      const nowFen = record().fens[shownPly()];
-      const now = game.view === null || !nowFen ? game.board.split(" ")[0] : nowFen.split(" ")[0];
-      if (now === placement) $("board").dataset.shown = placement;
-    });
-    if (promotion && promotion.version !== game.version) closePromotion();
-    renderMarkers();
-  }
-  renderMoves();
-  $("result").textContent = resultText();
-  $("status").textContent = statusText();
-  const over = gameOver();
-  document.body.dataset.state = engine.failed
-    ? "failed"
-    : !engine.ready
-      ? "starting"
-      : engine.think
-        ? "thinking"
-        : over
-          ? "over"
-          : "waiting";
-  const usable = engine.ready && !engine.failed;
-  const opponent = ["w", "b"].includes(engineSide());
-  $("new-game").disabled = !usable;
-  $("take-back").disabled = !usable || game.moves.length === 0;
-  $("move-now").disabled = !usable || !engine.think || engine.think.purpose !== "move";
-  $("hint").disabled = !playerMayMove();
-  $("resign").disabled = !usable || over || engineSide() === "both";
-  $("offer-draw").disabled = !playerMayMove() || !opponent;
-  $("download-pgn").disabled = !usable;
-  $("copy-fen").disabled = !usable;
-  $("move-input").disabled = !usable;
-  for (const button of document.querySelectorAll(
-    "#move-form button, #setup-form button, #pgn-form button",
-  ))
-    button.disabled = !usable;
-  const shown = shownPly();
-  $("first-move").disabled = shown === 0;
-  $("previous-move").disabled = shown === 0;
-  $("next-move").disabled = shown === game.moves.length;
-  $("last-move").disabled = shown === game.moves.length;
-  $("custom-clock").hidden = $("time-control").value !== "custom";
-  renderClocks();
-  renderReview();
-  save();
-}
-
-// ---- Keeping it across a reload ------------------------------------------
-
-const SETTINGS = [
-  "engine-side",
-  "level",
-  "strength",
-  "time-control",
-  "custom-minutes",
-  "custom-increment",
-];
-
-function save() {
-  if (!engine.ready || game.board === "") return;
-  try {
-    const now = performance.now();
-    localStorage.setItem(
-      STORAGE_KEY,
-      JSON.stringify({
-        fen: game.fen,
-        moves: game.moves,
-        movers: game.movers,
-        names: game.names,
-        ended: game.ended,
-        settings: Object.fromEntries(SETTINGS.map((id) => [id, $(id).value])),
-        sound: $("sound").checked,
-        orientation,
-        clock: clock
-          ? { w: clockLeft("w", now), b: clockLeft("b", now), increment: clock.increment }
-          : null,
-      }),
-    );
-  } catch {
-    // storage full or switched off: the page works without it
-  }
-}
-
-function loadSaved() {
-  try {
-    const saved = JSON.parse(localStorage.getItem(STORAGE_KEY) ?? "null");
-    return saved && typeof saved === "object" && Array.isArray(saved.moves) ? saved : null;
-  } catch {
-    return null;
-  }
-}
-
-function restoreSettings(saved) {
-  for (const id of SETTINGS) {
-    const value = saved.settings?.[id];
-    if (typeof value !== "string") continue;
-    const element = $(id);
-    if (element.tagName === "SELECT" && ![...element.options].some((o) => o.value === value)) {
-      // The levels are listed once the engine has started.
-      if (id === "level") savedLevel = value;
-      continue;
-    }
-    element.value = value;
-  }
-  $("sound").checked = saved.sound === true;
-}
-
-async function restoreGame(saved) {
-  const moves = saved.moves.filter((m) => typeof m === "string");
-  const movers = moves.map((_, i) =>
-    ["Quorvex", "Player"].includes(saved.movers?.[i]) ? saved.movers[i] : null,
-  );
-  if (!(await setGame(typeof saved.fen === "string" ? saved.fen : "", moves, movers))) return false;
-  game.names = saved.names && typeof saved.names === "object" ? saved.names : null;
-  if (saved.ended && typeof saved.ended.score === "string") game.ended = saved.ended;
-  resetClock();
-  if (clock && saved.clock && Number.isFinite(saved.clock.w) && Number.isFinite(saved.clock.b)) {
-    clock.w = saved.clock.w;
-    clock.b = saved.clock.b;
-  }
-  settleClock(performance.now());
-  game.version += 1;
   return true;
-}
-
-// ---- Input ---------------------------------------------------------------
-
-function playerMayMove() {
-  return engine.ready && !engine.think && !gameOver() && !engineToMove() && game.view === null;
-}
-
-const playerMove = inTurn((move) => playMove(move, "Player"));
-
-function closePromotion() {
-  promotion = null;
-  const dialog = board.getExtension(PromotionDialog);
-  if (dialog && board.isPromotionDialogShown()) dialog.setDisplayState("hidden");
-}
-
-// Plays a move given as from, to and the promotion letter, if the engine lists
-// it; a pawn move to the last rank without a letter opens the chooser, which
-// belongs to this position only.
-function offerMove(from, to, letter) {
-  const candidates = game.legal.filter((move) => move.startsWith(from + to));
-  if (candidates.length === 0) return false;
-  if (candidates.length === 1) {
-    playerMove(candidates[0]);
-    return true;
-  }
-  if (letter) {
-    const move = candidates.find((m) => m[4] === letter);
-    if (!move) return false;
-    playerMove(move);
-    return true;
-  }
-  const chooser = { version: game.version };
-  promotion = chooser;
-  board.showPromotionDialog(to, sideToMove() === "w" ? COLOR.white : COLOR.black, (result) => {
-    if (promotion !== chooser || chooser.version !== game.version) return;
-    promotion = null;
-    if (result.type === PROMOTION_DIALOG_RESULT_TYPE.pieceSelected) {
-      offerMove(from, to, result.piece.charAt(1));
-    } else {
-      render();
-    }
-  });
-  return true;
-}
-
-function boardInput(event) {
-  switch (event.type) {
-    case INPUT_EVENT_TYPE.moveInputStarted: {
-      if (!playerMayMove()) return false;
-      if (!game.legal.some((move) => move.startsWith(event.squareFrom))) return false;
-      selectedFrom = event.squareFrom;
-      renderMarkers();
-      return true;
-    }
-    case INPUT_EVENT_TYPE.validateMoveInput:
-      return offerMove(event.squareFrom, event.squareTo, null);
-    case INPUT_EVENT_TYPE.moveInputCanceled:
-    case INPUT_EVENT_TYPE.moveInputFinished:
-      selectedFrom = null;
-      renderMarkers();
-      return true;
-    default:
-      return true;
-  }
-}
-
-// A move typed in coordinates or standard notation; the engine decides.
-function typedMove(event) {
-  event.preventDefault();
-  clearAlert();
-  const input = $("move-input");
-  const text = input.value.trim();
-  if (text === "") return;
-  if (!playerMayMove()) {
-    showAlert(game.view !== null ? "Go to the last move to play on." : "It is not your move now.");
-    return;
-  }
-  let move = text.toLowerCase();
-  if (!COORDINATE_MOVE.test(move)) {
-    const fen = record().fens[game.moves.length];
-    try {
-      const found = fen && new Chess(fen).move(text);
-      move = found ? found.from + found.to + (found.promotion ?? "") : null;
-    } catch {
-      move = null;
-    }
-  }
-  if (move === null) {
-    showAlert(`Move refused: ${text} is not a move here.`);
-    return;
-  }
-  input.value = "";
-  if (promotion) closePromotion();
-  if (move.length === 4 && game.legal.some((m) => m.startsWith(move) && m.length === 5)) {
-    offerMove(move.slice(0, 2), move.slice(2, 4), null);
-    return;
-  }
-  playerMove(move);
-}
-
-function goToPly(ply) {
-  const last = game.moves.length;
-  const target = Math.max(0, Math.min(last, ply));
-  game.view = target === last ? null : target;
-  selectedFrom = null;
-  render();
-}
-
-// The arrow keys step through the game wherever they do not belong to a
-// control or the board.
-function navigationKey(event) {
-  if (event.defaultPrevented || event.altKey || event.ctrlKey || event.metaKey) return;
-  const target = event.target;
-  if (target.closest && target.closest("input, select, textarea, svg, dialog")) return;
-  const shown = shownPly();
-  const steps = { ArrowLeft: shown - 1, ArrowRight: shown + 1, Home: 0, End: game.moves.length };
-  if (!(event.key in steps)) return;
-  event.preventDefault();
-  goToPly(steps[event.key]);
-}
-
-// The side at the bottom, as last asked for: the board's own answer lags
-// behind while it turns.
-let orientation = COLOR.white;
-function setOrientation(side) {
-  if (orientation === side) return;
-  orientation = side;
-  board.setOrientation(side, true);
-}
-
-// The position to draw while the engine starts: the saved game's, as chess.js
-// follows it, or the initial one. The engine's word replaces it once ready.
-function firstPlacement(saved) {
-  try {
-    const chess = saved && saved.fen ? new Chess(saved.fen) : new Chess();
-    for (const move of saved?.moves ?? []) chess.move(toChessJsMove(move));
-    return chess.fen().split(" ")[0];
-  } catch {
-    return "8/8/8/8/8/8/8/8";
-  }
-}
-
-// Loads engine-worker.js, which holds the worker's source as a string, as a
-// classic script: a page opened from disk may load one, but not fetch a file.
-function loadEngineScript() {
-  if (typeof self.quorvexWorkerSource === "string") return Promise.resolve();
-  return new Promise((done) => {
-    const script = document.createElement("script");
-    script.src = "engine-worker.js";
-    script.onload = script.onerror = () => done();
-    document.body.appendChild(script);
-  });
 }
 
 async function start() {
   const saved = loadSaved();
-  if (saved?.orientation === COLOR.black) orientation = COLOR.black;
-  board = new Chessboard($("board"), {
-    position: firstPlacement(saved),
-    orientation,
-    assetsUrl: "./",
-    style: { borderType: "frame", animationDuration: 150, pieces: { file: "pieces/standard.svg" } },
-    extensions: [
-      { class: Markers, props: { sprite: "markers.svg" } },
-      { class: PromotionDialog },
-      {
-        class: Accessibility,
-        props: {
-          keyboardMoveInput: true,
-          movePieceForm: false,
-          boardAsTable: false,
-          piecesAsList: false,
-        },
-      },
-    ],
-  });
-  board.enableMoveInput(boardInput);
-  // The keyboard's Escape drops the piece picked up, and its dots with it.
-  board.view.svg.addEventListener("keydown", (event) => {
-    if (event.key === "Escape" && selectedFrom) {
-      selectedFrom = null;
-      renderMarkers();
-    }
-  });
-  // While the chooser is open its keys are its own, but not those typed into
-  // a form field: Enter in the move box plays the typed move.
-  window.addEventListener(
-    "keydown",
-    (event) => {
-      if (
-        promotion &&
-        event.target.closest &&
-        event.target.closest("input, select, textarea, button")
-      )
-        event.stopPropagation();
-    },
-    true,
-  );
+  createBoard(saved);
 
   $("new-game").addEventListener("click", newGameClicked);
-  $("confirm-new").addEventListener("close", () => {
-    if ($("confirm-new").returnValue === "discard") startNewGame();
-  });
+  $("confirm-new").addEventListener("submit", confirmAnswered);
+  $("confirm-new").addEventListener("close", confirmClosed);
   $("take-back").addEventListener("click", inTurn(takeBack));
   $("flip").addEventListener("click", () => {
     setOrientation(orientation === COLOR.white ? COLOR.black : COLOR.white);
@@ -1431,11 +81,41 @@ async function start() {
   });
   $("move-now").addEventListener("click", inTurn(moveNow));
   $("hint").addEventListener("click", inTurn(showHint));
-  $("resign").addEventListener("click", inTurn(resign));
+  $("resign").addEventListener("click", resignClicked);
+  $("analyse-here").addEventListener("click", analyseHereClicked);
+  for (const id of ["level", "level-elo"])
+    $(id).addEventListener("input", () => {
+      showLevelElo();
+      save();
+    });
+  $("analysis-lines").addEventListener(
+    "change",
+    inTurn(async () => {
+      await stopAnalysis();
+      await analysisChanged();
+      save();
+      render();
+    }),
+  );
+  $("analyse").addEventListener(
+    "change",
+    inTurn(async () => {
+      await analysisChanged();
+      render();
+    }),
+  );
   $("offer-draw").addEventListener("click", inTurn(offerDraw));
   $("review-button").addEventListener("click", inTurn(reviewGame));
   $("download-pgn").addEventListener("click", downloadPgn);
   $("copy-fen").addEventListener("click", copyFen);
+  $("copy-pgn").addEventListener("click", copyPgn);
+  $("share").addEventListener("click", copyShareLink);
+  for (const id of ["theme", "board-colours"])
+    $(id).addEventListener("change", () => {
+      applyLooks(board);
+      save();
+    });
+  $("random-colour").addEventListener("change", () => save());
   $("engine-side").addEventListener("change", inTurn(changeEngineSide));
   $("strength").addEventListener("change", () => save());
   $("level").addEventListener("change", () => save());
@@ -1455,13 +135,17 @@ async function start() {
   $("setup-form").addEventListener("submit", (event) => {
     event.preventDefault();
     clearAlert();
-    loadSetupInTurn();
+    replaceGame("Discard the game in progress and load this position?", "Load", loadSetupInTurn);
   });
   const importInTurn = inTurn(importPgn);
   $("pgn-form").addEventListener("submit", (event) => {
     event.preventDefault();
     clearAlert();
-    importInTurn();
+    const chess = readPgn($("pgn-text").value);
+    if (chess)
+      replaceGame("Discard the game in progress and import this game?", "Import", () =>
+        importInTurn(chess, $("pgn-text").value),
+      );
   });
   $("pgn-file").addEventListener("change", async () => {
     const file = $("pgn-file").files[0];
@@ -1487,13 +171,18 @@ async function start() {
   $("next-move").addEventListener("click", () => goToPly(shownPly() + 1));
   $("last-move").addEventListener("click", () => goToPly(game.moves.length));
   document.addEventListener("keydown", navigationKey);
+  window.addEventListener("storage", storageChanged);
+  for (const type of ["pointerdown", "keydown"]) document.addEventListener(type, playerActs, true);
   setInterval(tick, 100);
 
   if (saved) restoreSettings(saved);
+  applyLooks(board);
+  showLevelElo();
   render();
   // The engine's script, the largest file, is read once the board is drawn.
   await loadEngineScript();
   if (!(await startEngine())) return;
+  if (await openSharedGame()) return;
   if (saved && (await restoreGame(saved))) {
     clearAlert();
     render();
@@ -1518,6 +207,7 @@ self.quorvexPage = {
     thinking: engine.think !== null,
     view: game.view,
   }),
+  premove: () => premove,
   // Milliseconds from the page's start to the engine's first "ready".
   readyAt: () => engine.readyAt ?? null,
   clock: () =>

@@ -1,6 +1,9 @@
-// Takes the README's picture of the page: a short game played with a clock
-// at a named level, ended by mate, and its review.
-//   node web/screenshot.mjs [FILE]   (default web/screenshot.png)
+// Takes the README's pictures of the page: a short game played with a clock
+// at a named level, ended by mate, and its review, in the light theme; then
+// the same in the dark theme as a system set to dark gets it, with an arrow
+// drawn on the board.
+//   node web/screenshot.mjs [FILE]   (default web/screenshot.png; the dark
+//                                     one beside it, FILE-dark.png)
 // Environment: QUORVEX_WEB_DIR (default build-web/), CHROMIUM.
 import { existsSync } from "node:fs";
 import { dirname, join, resolve } from "node:path";
@@ -10,6 +13,7 @@ import { findChromium, launchChromium } from "./test/chromium.mjs";
 const root = resolve(dirname(fileURLToPath(import.meta.url)), "..");
 const webDir = resolve(process.env.QUORVEX_WEB_DIR ?? join(root, "build-web"));
 const output = resolve(process.argv[2] ?? join(root, "web", "screenshot.png"));
+const darkOutput = output.replace(/(\.png)?$/, "-dark.png");
 // Both sides played by hand, so the picture is the same at every run.
 const moves = ["e2e4", "e7e5", "f1c4", "b8c6", "d1h5", "g8f6", "h5f7"];
 
@@ -73,6 +77,22 @@ try {
   await new Promise((done) => setTimeout(done, 600));
   await page.screenshot({ path: output });
   console.log(`screenshot.mjs: ${output}`);
+
+  await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: "dark" }]);
+  const centre = async (square) => {
+    const box = await (await page.$(`#board rect[data-square="${square}"]`)).boundingBox();
+    return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+  };
+  const from = await centre("c4");
+  const to = await centre("f7");
+  await page.mouse.move(from.x, from.y);
+  await page.mouse.down({ button: "right" });
+  await page.mouse.move(to.x, to.y, { steps: 8 });
+  await page.mouse.up({ button: "right" });
+  await page.mouse.move(0, 0);
+  await new Promise((done) => setTimeout(done, 600));
+  await page.screenshot({ path: darkOutput });
+  console.log(`screenshot.mjs: ${darkOutput}`);
 } finally {
   await chromium.close();
 }

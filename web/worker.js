@@ -12,6 +12,9 @@
 //                                      level, a rating of "ready"'s levels,
 //                                      plays at that level, 0 at full
 //                                      strength; seed seeds its draws)
+//   {type: "think", millis, lines}   -> the same for an analysis: lines
+//                                      lines (1 to 5) at full strength, each
+//                                      "iteration" numbered by its line
 //   {type: "think", remaining, increment, level, seed}
 //                                   -> the same, bounded by the share of a
 //                                      clock quorvex-uci would spend
@@ -24,7 +27,7 @@
 // stands), board (placement and side to move), legal (coordinate moves) and
 // result (the engine's result line, or ""). "iteration" carries depth, score,
 // mate (the distance to mate in moves as the engine counts it, null when the
-// score is none), millis, nodes and pv.
+// score is none), millis, nodes, pv and line (1, or an analysis's line number).
 //
 // A think cannot be interrupted from inside: the search runs synchronously
 // here. The page stops one by terminating this worker and starting another.
@@ -71,9 +74,17 @@ function play(move) {
 let onIteration = null;
 
 // Called by the engine for each completed iteration, from inside the think.
-function iterationCompleted(depth, score, millis, nodes, line, mate) {
+function iterationCompleted(depth, score, millis, nodes, line, mate, multiPv) {
   if (onIteration)
-    onIteration({ depth, score, mate, millis, nodes, pv: line === "" ? [] : line.split(" ") });
+    onIteration({
+      depth,
+      score,
+      mate,
+      millis,
+      nodes,
+      pv: line === "" ? [] : line.split(" "),
+      line: multiPv,
+    });
 }
 
 function levels() {
@@ -87,20 +98,24 @@ function levels() {
     });
 }
 
-function think(depth, millis, level, seed) {
+// A think by webThink, or an analysis's lines by webAnalyse (lines above 0).
+function think(depth, millis, level, seed, lines = 0) {
   let last = null;
   onIteration = (iteration) => {
-    last = iteration;
+    if (iteration.line === 1) last = iteration;
     postMessage({ type: "iteration", ...iteration });
   };
   let move;
   try {
-    move = engine.ccall(
-      "webThink",
-      "string",
-      ["number", "number", "number", "number"],
-      [depth, millis, level, seed],
-    );
+    move =
+      lines > 0
+        ? engine.ccall("webAnalyse", "string", ["number", "number"], [millis, lines])
+        : engine.ccall(
+            "webThink",
+            "string",
+            ["number", "number", "number", "number"],
+            [depth, millis, level, seed],
+          );
   } finally {
     onIteration = null;
   }
@@ -138,7 +153,13 @@ function handle(request) {
           request.level | 0,
           request.seed | 0,
         );
-      return think(request.depth | 0, request.millis | 0, request.level | 0, request.seed | 0);
+      return think(
+        request.depth | 0,
+        request.millis | 0,
+        request.level | 0,
+        request.seed | 0,
+        request.lines | 0,
+      );
     case "bench":
       return bench(request.depth | 0);
     default:

@@ -10,49 +10,21 @@
 #include <string>
 
 #include "board/fen.h"
+#include "board/legal.h"
 #include "board/movegen.h"
 #include "board/position.h"
-#include "tests/engine_state.h"
+#include "board/snapshot.h"
+#include "search/engine_state.h"
 #include "tests/fuzz/harness.h"
 #include "tests/fuzz/think_check.h"
-#include "tests/position_snapshot.h"
 
 // The depth of the think on every position the reader takes.
 inline constexpr int FEN_THINK_DEPTH = 3;
 
 // The position as FEN text, the fullmove number 1.
 inline std::string positionAsFen() {
-  static constexpr char letters[] = "PNBRQK";
-  std::string fen;
-  for (int row = 0; row < 8; ++row) {
-    int empties = 0;
-    for (int column = 0; column < 8; ++column) {
-      const int sq = row * 8 + column;
-      if (squarePiece[sq] == EMPTY) {
-        ++empties;
-        continue;
-      }
-      if (empties > 0) fen += static_cast<char>('0' + empties);
-      empties = 0;
-      const char letter = letters[squarePiece[sq]];
-      fen += squareColor[sq] == WHITE ? letter : static_cast<char>(letter - 'A' + 'a');
-    }
-    if (empties > 0) fen += static_cast<char>('0' + empties);
-    if (row < 7) fen += '/';
-  }
-  fen += sideToMove == WHITE ? " w " : " b ";
-  const std::size_t before = fen.size();
-  for (const Castling& c : castlings)
-    if (castleRights & c.right) fen += c.letter;
-  if (fen.size() == before) fen += '-';
-  fen += ' ';
-  if (enPassantSquare < 0) {
-    fen += '-';
-  } else {
-    fen += static_cast<char>('a' + enPassantSquare % 8);
-    fen += static_cast<char>('8' - enPassantSquare / 8);
-  }
-  fen += ' ' + std::to_string(fiftyCount) + " 1";
+  char fen[FEN_TEXT_SIZE];
+  writeFen(fen, sizeof fen);
   return fen;
 }
 
@@ -102,12 +74,11 @@ inline const char* checkFenInput(const std::uint8_t* data, std::size_t size) {
   // set up anything at all shows.
   for (const char* move : {"e2e4", "c7c5", "g1f3"}) {
     generateRootMoves();
-    for (int i = 0; i < plyMoveStart[1]; ++i)
-      if (std::strcmp(formatMove(moveStack[i].move), move) == 0) playMove(moveStack[i].move);
+    playMove(findMove(move));
   }
   searchPly = 0;
   generateRootMoves();
-  const PositionSnapshot before = PositionSnapshot::take();
+  const PositionSnapshot before = takeSnapshot();
 
   // The message buffers are exactly as large as the reader is told, so that
   // the sanitizer sees a write past them; the small ones cut the message.
@@ -118,7 +89,7 @@ inline const char* checkFenInput(const std::uint8_t* data, std::size_t size) {
     const int taken = setPositionFromFen(fen.c_str(), message, size);
     const char* broken = nullptr;
     if (!taken) {
-      if (!(PositionSnapshot::take() == before)) broken = "a refused FEN changed the position";
+      if (!(takeSnapshot() == before)) broken = "a refused FEN changed the position";
       if (broken == nullptr && size == 128) broken = checkMessage(message, size);
       if (broken == nullptr && size < 128 &&
           strnlen(message, size) == static_cast<std::size_t>(size))
@@ -146,11 +117,11 @@ inline const char* checkFenInput(const std::uint8_t* data, std::size_t size) {
   static Move legal[MOVE_STACK_SIZE];
   if (legalRootMoves(legal) > 218) return "a FEN was taken with more than 218 legal moves";
 
-  const PositionSnapshot taken = PositionSnapshot::take();
+  const PositionSnapshot taken = takeSnapshot();
   const std::string written = positionAsFen();
   setupStartPosition();
   if (!setPositionFromFen(written.c_str(), nullptr, 0)) return "the FEN written back is refused";
-  if (!(PositionSnapshot::take() == taken)) return "the FEN written back reads as another position";
+  if (!(takeSnapshot() == taken)) return "the FEN written back reads as another position";
 
   generateRootMoves();
   if (const char* broken = checkMovesTakeBack()) return broken;

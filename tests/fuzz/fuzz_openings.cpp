@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "tests/engine_state.h"
+#include "search/engine_state.h"
 #include "tests/fuzz/capture.h"
 #include "tests/fuzz/harness.h"
 #include "tests/fuzz/openings_check.h"

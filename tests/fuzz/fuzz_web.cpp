@@ -7,7 +7,7 @@
 
 // What the entry hands the worker script for each completed iteration.
 void postIteration(int depth, int score, int, double nodes, const char* line, int isMate,
-                   int mateIn) {
+                   int mateIn, int) {
   keepIteration(depth, score, nodes, line, isMate, mateIn);
 }
 

@@ -19,10 +19,10 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/position.h"
+#include "board/snapshot.h"
 #include "frontend/console.h"
 #include "search/clock.h"
 #include "search/limits.h"
-#include "tests/position_snapshot.h"
 
 // The words of a line, split at blanks (any number of them).
 inline std::vector<std::string_view> words(std::string_view line) {
@@ -148,7 +148,7 @@ inline int rootListIsCurrent() {
 // illegal move was ever played, and no think or take-back left a trace.
 inline const char* replayRecordFromStart() {
   static Move moves[UNDO_STACK_SIZE];
-  const PositionSnapshot left = PositionSnapshot::take();
+  const PositionSnapshot left = takeSnapshot();
   const int count = undoCount;
   for (int i = 0; i < count; ++i) moves[i] = undoStack[i].move;
   setupStartPosition();
@@ -161,7 +161,7 @@ inline const char* replayRecordFromStart() {
   }
   searchPly = 0;
   generateMoves();
-  if (!(PositionSnapshot::take() == left)) return "the game record does not replay to the position";
+  if (!(takeSnapshot() == left)) return "the game record does not replay to the position";
   // And back again: every take-back must lead to the start position exactly.
   while (undoCount > 0) undoMove();
   searchPly = 0;

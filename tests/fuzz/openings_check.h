@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "board/legal.h"
 #include "board/makemove.h"
 #include "board/move.h"
 #include "board/movegen.h"
@@ -42,14 +43,11 @@ inline int isNumber(std::string_view text, int* value) {
 
 // Plays the coordinate moves from the start position; 1 when each is legal.
 inline int replays(const std::vector<std::string_view>& moves) {
-  static Move legal[MOVE_STACK_SIZE];
   setupStartPosition();
   for (const std::string_view text : moves) {
     if (undoCount > UNDO_STACK_SIZE - 2) return 0;
-    const int count = legalRootMoves(legal);
-    Move found = 0;
-    for (int i = 0; i < count; ++i)
-      if (text == formatMove(legal[i])) found = legal[i];
+    generateRootMoves();
+    const Move found = findMove(std::string(text).c_str());
     if (found == 0 || !playMove(found)) return 0;
     searchPly = 0;
   }

@@ -11,15 +11,16 @@
 #include <string_view>
 
 #include "board/attacks.h"
+#include "board/legal.h"
 #include "board/makemove.h"
 #include "board/move.h"
 #include "board/movegen.h"
 #include "board/position.h"
+#include "board/snapshot.h"
 #include "frontend/engine_turn.h"
 #include "search/alphabeta.h"
 #include "search/driver.h"
 #include "search/limits.h"
-#include "tests/position_snapshot.h"
 
 // The node budget of every think under the fuzzers, as in harness.h: an input
 // must cost milliseconds.
@@ -84,13 +85,11 @@ inline int legalPrefix(const Move* line, int length) {
 
 inline int sideToMoveIsMated() {
   if (undoCount > UNDO_STACK_SIZE - 2) return 0;
-  const int count = generateInRootSlot();
-  for (int j = 0; j < count; ++j) {
-    if (!playMove(moveStack[j].move)) continue;
-    undoMove();
-    return 0;
-  }
-  return isInCheck(sideToMove);
+  const int ply = searchPly;
+  searchPly = 0;
+  const bool canMove = hasLegalMove();
+  searchPly = ply;
+  return !canMove && isInCheck(sideToMove);
 }
 
 inline void takeBack(int plies) {
@@ -142,14 +141,7 @@ inline int movesOfLine(std::string_view text, Move* line) {
 // MOVE_STACK_SIZE); returns their number. The root list is generated afresh.
 inline int legalRootMoves(Move* moves) {
   generateRootMoves();
-  int count = 0;
-  for (int i = 0; i < plyMoveStart[1]; ++i) {
-    if (!playMove(moveStack[i].move)) continue;
-    undoMove();
-    moves[count++] = moveStack[i].move;
-  }
-  searchPly = 0;
-  return count;
+  return legalMoves(moves);
 }
 
 inline int isAmong(Move move, const Move* moves, int count) {
@@ -162,17 +154,16 @@ inline int isAmong(Move move, const Move* moves, int count) {
 // it was.
 inline const char* checkMovesTakeBack() {
   if (undoCount > UNDO_STACK_SIZE - 2) return nullptr;
-  const PositionSnapshot before = PositionSnapshot::take();
+  const PositionSnapshot before = takeSnapshot();
   generateRootMoves();
   for (int i = 0; i < plyMoveStart[1]; ++i) {
     if (!playMove(moveStack[i].move)) {
-      if (!(PositionSnapshot::take() == before)) return "a refused move changed the position";
+      if (!(takeSnapshot() == before)) return "a refused move changed the position";
       continue;
     }
     if (isInCheck(otherSide)) return "a move accepted by playMove leaves its king in check";
     undoMove();
-    if (!(PositionSnapshot::take() == before))
-      return "a move and its take-back changed the position";
+    if (!(takeSnapshot() == before)) return "a move and its take-back changed the position";
   }
   generateRootMoves();
   return nullptr;
@@ -245,13 +236,13 @@ inline const char* checkThinkResult(Move move, const think_check_detail::KeptRep
 inline const char* checkThink(int depth) {
   using namespace think_check_detail;
   generateRootMoves();
-  const PositionSnapshot before = PositionSnapshot::take();
+  const PositionSnapshot before = takeSnapshot();
   SearchLimits limits = depthLimits(depth);
   limits.nodes = THINK_NODE_BUDGET;
   stopRequested.store(0);
   keptCount = 0;
   const Move move = thinkOfMove(limits, &keepingReporter);
-  if (!(PositionSnapshot::take() == before)) return "a think changed the position";
+  if (!(takeSnapshot() == before)) return "a think changed the position";
   generateRootMoves();
   return checkThinkResult(move, keptReports, keptCount, depth);
 }

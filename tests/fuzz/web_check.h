@@ -23,17 +23,18 @@
 #include <vector>
 
 #include "board/fen.h"
+#include "board/legal.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/position.h"
+#include "board/snapshot.h"
 #include "frontend/engine_turn.h"
 #include "search/alphabeta.h"
 #include "search/clock.h"
-#include "tests/engine_state.h"
+#include "search/engine_state.h"
 #include "tests/fuzz/fen_check.h"
 #include "tests/fuzz/harness.h"
 #include "tests/fuzz/think_check.h"
-#include "tests/position_snapshot.h"
 
 extern "C" {
 int webSetGame(const char* fen, const char* moves);
@@ -70,11 +71,8 @@ inline void fail(const char* what) {
 
 // The move of the root list whose text is exactly text, when it is legal.
 inline Move legalMoveOfText(std::string_view text) {
-  static Move legal[MOVE_STACK_SIZE];
-  const int count = legalRootMoves(legal);
-  for (int i = 0; i < count; ++i)
-    if (text == formatMove(legal[i])) return legal[i];
-  return 0;
+  generateRootMoves();
+  return findMove(std::string(text).c_str());
 }
 
 // Sets up fen and moves with the library alone, as the entry is to: 1 when
@@ -104,12 +102,12 @@ inline void checkRefusalMessage() {
 // The entry's position must be the model's, set up afresh.
 inline void checkAgainstModel() {
   generateRootMoves();
-  const PositionSnapshot held = PositionSnapshot::take();
+  const PositionSnapshot held = takeSnapshot();
   if (!setUpIndependently(modelFen, modelMoves)) {
     fail("the game the entry holds cannot be set up again");
     return;
   }
-  if (!(PositionSnapshot::take() == held)) fail("the entry's position is not the game it was sent");
+  if (!(takeSnapshot() == held)) fail("the entry's position is not the game it was sent");
   if (const char* broken = findBrokenInvariant(0)) fail(broken);
 }
 
@@ -216,7 +214,7 @@ inline int keptIterations(think_check_detail::KeptReport* reports) {
 
 inline void callThink(int depth) {
   static think_check_detail::KeptReport reports[MAX_PLY + 2];
-  const PositionSnapshot before = PositionSnapshot::take();
+  const PositionSnapshot before = takeSnapshot();
   iterations.clear();
   thinkNodeCeiling = THINK_NODE_BUDGET;
   const std::string text = webThink(depth, 0, 0, 0);
@@ -224,7 +222,7 @@ inline void callThink(int depth) {
   // The page's thinks run to their end: only one cut short by the node
   // budget may play a move that no line showed.
   const int cutShort = searchAborted;
-  if (!(PositionSnapshot::take() == before)) fail("webThink changed the position");
+  if (!(takeSnapshot() == before)) fail("webThink changed the position");
   const Move move = text.empty() ? 0 : legalMoveOfText(text);
   if (!text.empty() && move == 0) fail("webThink gave a move that is not legal");
   const int count = keptIterations(reports);

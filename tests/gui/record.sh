@@ -296,11 +296,11 @@ recordGnomeChess() {
   gnomeChessQuit
   saveLogs gnome-chess
 
-  # The difficulties as the README maps them to playing levels; Easy is the
+  # The difficulties as docs/gui.md maps them to playing levels; Easy is the
   # weakest level.
   beginSession
-  levelLines=$(sed -n '/^ *option-easy-0=/,/^ *option-hard-0=/s/^ *//p' "$root/README.md")
-  [ -n "$levelLines" ] || { echo "record.sh: no level lines in the README" >&2; return 1; }
+  levelLines=$(sed -n '/^ *option-easy-0=/,/^ *option-hard-0=/s/^ *//p' "$root/docs/gui.md")
+  [ -n "$levelLines" ] || { echo "record.sh: no level lines in docs/gui.md" >&2; return 1; }
   difficulty=easy
   gnomeChessSession white || return
   userMove e2 e4

@@ -66,10 +66,43 @@ else
   fail "analyse of two games: $(cat "$work/two.err")"
 fi
 
-# Refusals: each with its exit status, a reason, and nothing on stdout.
+# Line ends of any system and a UTF-8 byte-order mark read as the plain file
+# does: CR alone once made the whole file one tag line, and the mark was
+# refused as a move.
+for form in crlf cr bom; do
+  case $form in
+    crlf) sed 's/$/\r/' "$work/fool.pgn" ;;
+    cr) tr '\n' '\r' <"$work/fool.pgn" ;;
+    bom) printf '\357\273\277' && cat "$work/fool.pgn" ;;
+  esac >"$work/fool-$form.pgn"
+  "$tools" analyse "$work/fool-$form.pgn" 4 >"$work/fool-$form.out" 2>"$work/fool-$form.err"
+  cmp -s "$work/fool.out" "$work/fool-$form.out" ||
+    fail "the fool's mate with $form: $(cat "$work/fool-$form.out" "$work/fool-$form.err")"
+done
+
+# A move that stalemates where mate was there: the draw is scored and the
+# move marked (the stalemated position once had no evaluation, so no mark).
+printf '[FEN "7k/5Q2/6K1/8/8/8/8/8 w - - 0 1"]\n\n1. Kh6 *\n' >"$work/stalemate.pgn"
+"$tools" analyse "$work/stalemate.pgn" 3 >"$work/stalemate.out" 2>"$work/stalemate.err"
+expect "stalemate marked" "$work/stalemate.out" '^1\. Kh6 \$4 \{\[%eval 0\.00\]\} \(1\. Q[a-h][1-8]#\) \*$'
+
+# Refusals: each with its exit status, a reason, and nothing on stdout. Each
+# fault in the text is named with its game and line; all of these were once
+# passed over, the rest of the file or the tag lost, and the run exited 0.
 printf '1. e4 e5 2. Ke3 *\n' >"$work/illegal.pgn"
 printf '[FEN "8/8/8/8/8/8/8/8 w - - 0 1"]\n\n1. e4 *\n' >"$work/badfen.pgn"
 printf '\n\n' >"$work/empty.pgn"
+printf '[Event "A"]\n\n1. e4 e5 *\n\n[Event "B"]\n\n1. d4\000 d5 *\n' >"$work/nul.pgn"
+printf '1. e4 {a note\n1... e5 *\n\n[Event "B"]\n\n1. d4 d5 *\n' >"$work/comment.pgn"
+printf '[Event "A"]\n\n1. e4 (1. d4\nd5) e5 (1... c5 *\n\n[Event "B"]\n\n1. d4 *\n' >"$work/variation.pgn"
+printf '1. e4 e5) *\n' >"$work/closing.pgn"
+for i in $(seq 65); do printf '[Tag%d "%d"]\n' "$i" "$i"; done >"$work/tags.pgn"
+printf '\n1. e4 *\n' >>"$work/tags.pgn"
+printf '[Event "%s"]\n\n1. e4 *\n' "$(printf '%0250d' 0)" >"$work/longtag.pgn"
+printf '[FEN "%s 4k3/8/8/8/8/8/8/4K3 w - - 0 1"]\n\n1. Kd2 *\n' "$(printf '%250s' '')" >"$work/longfen.pgn"
+printf '[FEN "4k3/8/8/8/8/8/8/4K3 w - - 0 1]\n\n1. Kd2 *\n' >"$work/openfen.pgn"
+printf '[FEN ""]\n\n1. e4 *\n' >"$work/emptyfen.pgn"
+printf '[FEN "4k3/8/8/8/8/8/8/4K3 w - - 0 1"]\n[FEN "4k3/8/8/8/8/8/8/4K3 b - - 0 1"]\n\n1. Kd2 *\n' >"$work/twofen.pgn"
 while IFS='|' read -r name status says args; do
   # shellcheck disable=SC2086
   "$tools" analyse $args >"$work/out" 2>"$work/err"
@@ -84,6 +117,16 @@ a missing file|1|cannot open|$work/none.pgn
 an illegal move|1|ply 3: 'Ke3' is not a legal move|$work/illegal.pgn
 a bad FEN|1|bad FEN|$work/badfen.pgn
 no game|1|no game|$work/empty.pgn
+a NUL byte in a later game|1|nul.pgn: line 7: a NUL byte|$work/nul.pgn
+a comment left open|1|the game at line 1, line 6: the comment opened at line 1 is not closed|$work/comment.pgn
+a variation left open before the next game|1|the game at line 1, line 6: the variation opened at line 4 is not closed|$work/variation.pgn
+a bracket that closes nothing|1|line 1: a ')' that closes no variation|$work/closing.pgn
+more than 64 tags|1|line 65: more than 64 tags|$work/tags.pgn
+a tag over 255 bytes|1|line 1: a tag longer than 255 bytes|$work/longtag.pgn
+a FEN tag over 255 bytes|1|line 1: a tag longer than 255 bytes|$work/longfen.pgn
+a FEN tag without its closing quote|1|line 1: not a tag pair|$work/openfen.pgn
+an empty FEN tag|1|line 1: an empty FEN tag|$work/emptyfen.pgn
+two FEN tags|1|line 2: a second FEN tag|$work/twofen.pgn
 EOF2
 
 [ "$failures" = 0 ] && echo "analyse tool: all checks passed"

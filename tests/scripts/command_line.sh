@@ -8,9 +8,10 @@
 set -u
 
 build=${QUORVEX_BUILD_DIR:-}
-version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake" 2>/dev/null)
+# The version the build was configured with (cmake/version.cmake).
+version=$(head -n 1 "$build/quorvex-version.txt" 2>/dev/null)
 if [ -z "$version" ]; then
-  echo "FAIL: no version in the build tree's package configuration (QUORVEX_BUILD_DIR='$build')"
+  echo "FAIL: no version in the build tree's quorvex-version.txt (QUORVEX_BUILD_DIR='$build')"
   exit 1
 fi
 declare -A programs=([quorvex]=${QUORVEX_BIN:-} [quorvex-uci]=${QUORVEX_UCI_BIN:-} [quorvex-tools]=${QUORVEX_TOOLS_BIN:-})

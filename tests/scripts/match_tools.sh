@@ -115,6 +115,9 @@ while IFS='|' read -r name lines expected; do
 done <<'EOF'
 names, a line without one|e2e4 e7e5\tOpen game\nd2d4\n|e2e4 e7e5=Open game/d2d4=
 Windows line ends|e2e4 e7e5\tOpen game\r\nd2d4\r\n|e2e4 e7e5=Open game/d2d4=
+line ends of CR alone, once one opening with a CR in its name|e2e4 e7e5\tOpen game\rd2d4\tClosed\r|e2e4 e7e5=Open game/d2d4=Closed
+blank lines at the end, once refused as an opening without moves|e2e4\n\n\r\n \n|e2e4=
+a blank line between openings|e2e4\n\nd2d4\n|error: opening 2 has no moves
 a tab in a name, which would start a fifth column|e2e4\tOpen\tgame\n|e2e4=Open game
 castling and a promotion|e2e4 d7d5 e4d5 g8f6 d5d6 b8c6 d6c7 e7e6 c7d8n\tx\n|e2e4 d7d5 e4d5 g8f6 d5d6 b8c6 d6c7 e7e6 c7d8n=x
 a king's move too far|e2e4 e7e5 e1e3\tx\n|error: opening 1 (x), ply 3: 'e1e3' is not a legal move
@@ -184,6 +187,29 @@ repeat 3 "0 0" | stats_case "all lost" "" "pairs 3 pentanomial 3/0/0/0/0 elo -in
 { repeat 30 "1 0.5"; repeat 40 "1 0"; repeat 30 "0 0.5"; } | stats_case "undecided, other rates" \
   "--sprt 0,10 --alpha 0.1 --beta 0.2" \
   "pairs 100 pentanomial 0/30/40/30/0 elo 0.0 +- 26.4 los 50.0% llr -0.28 (-1.50, 2.08) sprt continue"
+
+# ---- the referee's rules (tools/match/rules.mjs, chess.js) ----
+# name | opening moves | the last move | a fragment of the replies
+rules="$source_dir/tools/match/rules.mjs"
+while IFS='|' read -r name opening last expected; do
+  [ -n "$name" ] || continue
+  replies=$(printf '{"start": [%s]}\n{"move": "%s", "comment": "c"}\n{"pgn": {"Result": "*"}, "comment": "end"}\n' \
+    "$(printf '"%s",' $opening | sed 's/,$//')" "$last" | node "$rules" 2>&1)
+  case "$replies" in
+    *"$expected"*) ;;
+    *) fail "rules, $name: wanted '$expected' in: $replies" ;;
+  esac
+done <<'EOF2'
+checkmate|f2f3 e7e5 g2g4|d8h4|"end":{"result":"0-1","reason":"Black mates"}
+stalemate|e2e3 a7a5 d1h5 a8a6 h5a5 h7h5 h2h4 a6h6 a5c7 f7f6 c7d7 e8f7 d7b7 d8d3 b7b8 d3h7 b8c8 f7g6|c8e6|"end":{"result":"1/2-1/2","reason":"Stalemate"}
+third repetition|g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1|f6g8|"reason":"Threefold repetition"
+twice is not yet|g1f3 g8f6 f3g1|f6g8|"end":null
+an illegal move changes nothing|e2e4|e4e6|{"illegal":"e4e6"}
+standard notation is no move|e2e4|e5|{"illegal":"e5"}
+promotion, in the record|a2a4 b7b5 a4b5 a7a6 b5a6 c8b7 a6b7 b8c6|b7a8q|bxa8=Q {c; end} *
+promotion needs its letter|a2a4 b7b5 a4b5 a7a6 b5a6 c8b7 a6b7 b8c6|b7a8|{"illegal":"b7a8"}
+an illegal opening is refused|e2e5|e7e5|{"error":"opening move 'e2e5'"}
+EOF2
 
 # ---- the Python modules' own tests: the pair statistics' API, xboard's log ----
 if ! PYTHONPATH="$source_dir/tools" python3 "$source_dir/tests/scripts/match_tools_test.py" -q \

@@ -15,6 +15,7 @@ import unittest
 
 import level_curve
 import measure_level
+import referee
 from match import debug, judge, stats
 
 # The start of every log of the xboard program: the handshake.
@@ -260,6 +261,120 @@ class LevelCurve(unittest.TestCase):
         self.assertEqual([(r[0], round(r[1]), r[3], r[4]) for r in rows],
                          [(1400, 1400, 512, "1400, 1500"), (1200, 1200, 256, "1300")])
         self.assertAlmostEqual(rows[0][2], 60.0 / math.sqrt(2), delta=1e-6)
+
+
+class RefereeReading(unittest.TestCase):
+    def test_protocol_by_program_name(self):
+        cases = [
+            ("build/quorvex", "auto", "xboard"),
+            ("/usr/games/quorvex -x", "auto", "xboard"),
+            ("C:/q/quorvex.exe", "auto", "xboard"),
+            ("build/quorvex-uci", "auto", "uci"),
+            ("/usr/games/stockfish", "auto", "uci"),
+            ("python3 spoiler.py build/quorvex", "auto", "uci"),
+            ("python3 spoiler.py build/quorvex", "xboard", "xboard"),
+            ("build/quorvex", "uci", "uci"),
+        ]
+        for command, asked, protocol in cases:
+            self.assertEqual(referee.protocol_of(command, asked), protocol, command)
+
+    def test_xboard_thinking_lines(self):
+        cases = [
+            ("5 31 12 4410 e2e4 e7e5 g1f3", ("5", 31)),
+            ("9 -120 300 99 d7d8q", ("9", -120)),
+            ("3 0 0 21", ("3", 0)),
+            ("12 10003 40 777 h7h8q", ("12", referee.MATE_SCORE)),
+            ("12 -10003 40 777", ("12", -referee.MATE_SCORE)),
+            ("move e2e4", None),
+            ("5 31 12 e2e4", None),  # no node count
+            ("-5 31 12 44 e2e4", None),
+            ("5 31 12 44 Nf3", None),  # a move the protocol does not write
+            ("1-0 {White mates}", None),
+            ("", None),
+        ]
+        for line, expected in cases:
+            self.assertEqual(referee.xboard_thinking(line), expected, line)
+
+    def test_uci_scores(self):
+        cases = [
+            ("info depth 5 score cp 31 pv e2e4", 31),
+            ("info depth 5 score cp -7 lowerbound pv e2e4", -7),
+            ("info depth 9 score mate 3 pv h5f7", referee.MATE_SCORE),
+            ("info depth 9 score mate -2 pv h5f7", -referee.MATE_SCORE),
+            ("info depth 9 score", None),
+            ("info depth 9 score wdl 1 pv e2e4", None),
+            ("info depth 9 score cp x pv e2e4", None),
+            ("info depth 9 pv e2e4", None),
+        ]
+        for line, expected in cases:
+            self.assertEqual(referee.uci_score(line.split()), expected, line)
+
+    def test_adjudication_needs_both_engines_four_moves(self):
+        won = [1000, 1200, 5000, referee.MATE_SCORE]
+        cases = [
+            ([won, won], "1-0"),
+            ([[-s for s in won], [-s for s in won]], "0-1"),
+            ([won, won[:3]], None),  # the second engine has spoken three times
+            ([won, [999] + won[1:]], None),
+            ([[0] + won, [5] * 3 + won], "1-0"),  # only the last four count
+            ([won, [-s for s in won]], None),
+        ]
+        for scores, expected in cases:
+            self.assertEqual(referee.adjudicate(scores), expected, scores)
+
+    def test_game_lines_summarized_again(self):
+        line = lambda n, colour, result, points, reason: (  # noqa: E731
+            f"game {n} Quorvex {colour} {result} {points} ({reason}) plies 80\n")
+        first = [line(1, "white", "1-0", 1, "White mates"),
+                 line(2, "black", "1-0", 0, "Black forfeits on time"),
+                 "game 3 void: start: OSError()\n",
+                 line(3, "white", "0-1", 0, "White makes an illegal move: e1e8")]
+        second = [line(1, "white", "1/2-1/2", 0.5, "Threefold repetition"),
+                  line(2, "black", "0-1", 1, "White crashed")]
+        results, label = referee.results_of_lines([first, second])
+        self.assertEqual(label, "Quorvex")
+        self.assertEqual([r["kind"] for r in results],
+                         [None, "timeforfeit", "illegal", None, "crash"])
+        # Game 3 of the first part has no partner: the parts' games never pair.
+        self.assertEqual(referee.summary(results, label),
+                         "games 5 Quorvex +2 =1 -2 timeforfeit 1 illegal 1 crash 1 adjudicated 0 "
+                         "void 0 score 0.5000 " + stats.summary_line(
+                             stats.pair_statistics([(1.0, 0.0), (0.5, 1.0)])))
+
+    def test_the_sprt_on_the_result_line(self):
+        # Twelve pairs won 2-0: H1 of 10 against 0 is accepted; with only the
+        # first nine, which is fewer than the test waits for, not yet.
+        won = [{"index": g, "void": False, "points": 1.0, "reason": "White mates", "kind": None}
+               for g in range(24)]
+        test = referee.arguments(["--engine1", "build/quorvex-uci", "--sprt", "0,10"]).test
+        self.assertEqual(test, (0.0, 10.0, 0.05, 0.05))
+        self.assertTrue(referee.summary(won, "q", test).endswith(" sprt H1"))
+        self.assertTrue(referee.summary(won[:18], "q", test).endswith(" sprt continue"))
+        self.assertNotIn("sprt", referee.summary(won, "q"))
+
+    def test_xboard_level_minutes(self):
+        for base_ms, text in [(60000, "1"), (300000, "5"), (90000, "1:30"), (10000, "0:10"),
+                              (500, "0:01")]:
+            self.assertEqual(referee.level_minutes(base_ms), text, base_ms)
+
+    def test_refused_command_lines(self):
+        cases = [
+            ["--tc", "0+1"],
+            ["--tc", "fast"],
+            ["--tc", "60+-1"],
+            ["--games", "0"],
+            ["--option1", "Hash"],
+            # The default first engine speaks xboard, which has no options.
+            ["--option1", "Hash=16"],
+            ["--engine2", "build/quorvex", "--seed2", "5"],
+            ["--sprt", "5"],
+            ["--sprt", "10,0"],
+            ["--sprt", "0,10", "--alpha", "1.5"],
+            ["--beta", "0"],
+        ]
+        for argv in cases:
+            with contextlib.redirect_stderr(io.StringIO()), self.assertRaises(SystemExit):
+                referee.arguments(argv)
 
 
 if __name__ == "__main__":

@@ -44,18 +44,20 @@ if ! cpack --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log"
   sed 's/^/    /' "$work/cpack.log"
   exit 1
 fi
-version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
+# The programs' version, and the package's: dpkg orders "~dev" before the release.
+version=$(head -n 1 "$build/quorvex-version.txt")
+debianVersion=${version/-dev+/\~dev+}
 arch=$(dpkg --print-architecture)
-deb="$work/out/quorvex_${version}_${arch}.deb"
+deb="$work/out/quorvex_${debianVersion}_${arch}.deb"
 if [ ! -f "$deb" ]; then
-  echo "FAIL: no package named quorvex_${version}_${arch}.deb; cpack made:"
+  echo "FAIL: no package named quorvex_${debianVersion}_${arch}.deb; cpack made:"
   ls "$work/out" | sed 's/^/    /'
   exit 1
 fi
 echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
 
 # field, and a pattern its whole value must match
-fields="Package:quorvex Version:$version Architecture:$arch Section:games Priority:optional
+fields="Package:quorvex Version:$debianVersion Architecture:$arch Section:games Priority:optional
 Depends:.*libc6.*libstdc++6.* Maintainer:.*<.*@.*> Description:.*chess.*"
 for entry in $fields; do
   field=${entry%%:*}
@@ -69,6 +71,7 @@ done
 expected="./usr/games/quorvex
 ./usr/games/quorvex-tools
 ./usr/games/quorvex-uci
+./usr/share/doc/quorvex/CHANGELOG.md.gz
 ./usr/share/doc/quorvex/changelog.gz
 ./usr/share/doc/quorvex/copyright
 ./usr/share/games/plugins/logos/quorvex-uci.png
@@ -185,6 +188,42 @@ for page in "$root"/usr/share/man/man*/*.gz; do
   else
     note "mandoc is not installed (Debian package mandoc): $name is not linted"
   fi
+done
+
+# ---- the package's texts follow the build ----
+# The description names every command of quorvex-tools, and openings reads
+# coordinate lines, not PGN.
+description=$(dpkg-deb -f "$deb" Description)
+for command in $("$root/usr/games/quorvex-tools" --help | sed -n 's/^  \([a-z][a-z]*\) .*/\1/p'); do
+  echo "$description" | grep -qw "$command" || fail "the package description does not name quorvex-tools $command"
+done
+echo "$description" | grep -qi 'PGN file of opening' && fail "the package description says openings reads PGN"
+# The Debian changelog's first entry is this build's version, signed by the
+# package's maintainer; every release of CHANGELOG.md has its entry.
+changelog=$(zcat "$root/usr/share/doc/quorvex/changelog.gz")
+top=$(echo "$changelog" | head -n 1)
+echo "$top" | grep -q "^quorvex ($debianVersion) " || fail "the Debian changelog begins '$top', not with $debianVersion"
+maintainer=$(dpkg-deb -f "$deb" Maintainer)
+echo "$changelog" | grep '^ -- ' | grep -vqF " -- $maintainer  " &&
+  fail "a Debian changelog entry is not signed by the package's maintainer '$maintainer'"
+for release in $(sed -n 's/^## \[\([0-9.]*\)\] - .*/\1/p' "$source_dir/CHANGELOG.md"); do
+  echo "$changelog" | grep -q "^quorvex ($release) " || fail "the Debian changelog has no entry for $release"
+done
+zcat "$root/usr/share/doc/quorvex/CHANGELOG.md.gz" | cmp -s - "$source_dir/CHANGELOG.md" ||
+  fail "/usr/share/doc/quorvex/CHANGELOG.md.gz is not the project's CHANGELOG.md"
+# The copyright names the package's maintainer and only files that exist.
+copyright="$root/usr/share/doc/quorvex/copyright"
+grep -q '@' "$copyright" && grep -q '@[A-Z_]*@' "$copyright" && fail "the copyright holds an unfilled @NAME@"
+grep -qxF "Upstream-Contact: $maintainer" "$copyright" || fail "the copyright's Upstream-Contact is not '$maintainer'"
+for pattern in $(sed -n 's/^Files: //p' "$copyright"); do
+  [ "$pattern" = "*" ] && continue
+  compgen -G "$source_dir/$pattern" >/dev/null || fail "the copyright names $pattern, which is not in the source"
+done
+# The manual pages are dated by the commit built.
+day=$(sed -n 3p "$build/quorvex-version.txt")
+for page in "$root"/usr/share/man/man*/*.gz; do
+  zcat "$page" | head -n 1 | grep -q "^\.TH [^ ]* [0-9] $day \"Quorvex $version\"" ||
+    fail "$(basename "$page") is not dated $day for Quorvex $version: $(zcat "$page" | head -n 1)"
 done
 
 # ---- refusals ----

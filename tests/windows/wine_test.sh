@@ -93,26 +93,19 @@ done
 [ $status -eq 0 ] || exit 1
 
 # ---- perft: each suite position at the greatest depth of at most a million leaves ----
-positions=0
-while IFS= read -r entry; do
-  fen=${entry%% ;*}
-  depth=0 count=0
-  while read -r d n; do
-    [ "$n" -le 1000000 ] && depth=$d count=$n
-  done < <(echo "$entry" | grep -o ';D[0-9] [0-9]*' | sed 's/;D//')
-  [ $depth -gt 0 ] || continue
-  positions=$((positions + 1))
-  got=$(runRetried quorvex-tools.exe perft "$depth" "$fen" | head -n 1)
-  [ "$got" = "$count" ] || fail "perft $depth of '$fen' counts $got, not $count"
-done < <(grep -v '^#' "$source_dir/tests/data/perftsuite.epd" | grep .)
-echo "windows: perft: $positions positions of the suite"
+. "$source_dir/tests/scripts/lib/perft_suite.sh"
+perft_suite "$source_dir" runRetried quorvex-tools.exe perft
+echo "windows: perft: $perftPositions positions of the suite"
 
 # ---- the bench signature, and the speed beside the native build's ----
-signature=8875527
+# The Linux build's own count is the signature: a change of the search
+# changes both builds alike.
+"$linux/quorvex-tools" bench >"$work/bench-linux"
+signature=$(sed -n 's/^Total nodes: //p' "$work/bench-linux")
 runRetried quorvex-tools.exe bench >"$work/bench-windows"
 nodes=$(sed -n 's/^Total nodes: //p' "$work/bench-windows")
-[ "$nodes" = "$signature" ] || fail "bench under Wine counts $nodes nodes, not $signature"
-"$linux/quorvex-tools" bench >"$work/bench-linux"
+[ -n "$signature" ] || fail "the Linux build's bench gives no total"
+[ "$nodes" = "$signature" ] || fail "bench under Wine counts $nodes nodes, the Linux build $signature"
 echo "windows: bench $nodes nodes; nodes per second: Wine $(sed -n 's/^Nodes per second: //p' "$work/bench-windows")," \
   "Linux $(sed -n 's/^Nodes per second: //p' "$work/bench-linux")"
 
@@ -124,8 +117,39 @@ run quorvex-tools.exe openings <"$work/lines-crlf" >"$work/openings-windows"
 [ "$(wc -l <"$work/openings-linux")" -eq 2 ] && cmp -s "$work/openings-linux" "$work/openings-windows" ||
   fail "openings reads lines with CR LF ends otherwise than the Linux build reads them"
 
+# ---- input read as bytes: byte 0x1A ends no input, and CR LF still ends a line ----
+# In the C run-time's text mode a 0x1A byte ended standard input: the rest,
+# a NUL line the openings check refuses included, was never read.
+# sameAsLinux NAME PROGRAM INPUT [ARGS]: the Windows program answers INPUT as
+# the Linux one does, on stdout and stderr, with the same exit status.
+sameAsLinux() {
+  local name=$1 program=$2 input=$3 linuxStatus windowsStatus
+  "$linux/$program" "${@:4}" <"$input" >"$work/bytes-linux" 2>"$work/bytes-linux.err"
+  linuxStatus=$?
+  wine "$stage/$program.exe" "${@:4}" <"$input" 2>"$work/bytes-windows.err" | tr -d '\r' >"$work/bytes-windows"
+  windowsStatus=${PIPESTATUS[0]}
+  if ! cmp -s "$work/bytes-linux" "$work/bytes-windows" || [ "$linuxStatus" != "$windowsStatus" ] ||
+    ! tr -d '\r' <"$work/bytes-windows.err" | cmp -s "$work/bytes-linux.err" -; then
+    fail "$name: the Windows program answers (exit $windowsStatus) $(head -c 400 "$work/bytes-windows")," \
+      "the Linux one (exit $linuxStatus) $(head -c 400 "$work/bytes-linux")"
+  fi
+}
+printf 'isready\nfoo\032bar\r\nisready\r\nquit\r\n' >"$work/uci-1a"
+sameAsLinux "quorvex-uci after a 0x1A byte" quorvex-uci "$work/uci-1a"
+grep -c '^readyok$' "$work/bytes-windows" | grep -qx 2 || fail "quorvex-uci.exe stopped reading at 0x1A"
+printf 'sd 1\r\nfoo\032bar\r\ngo\r\n' >"$work/console-1a"
+sameAsLinux "the console after a 0x1A byte" quorvex "$work/console-1a"
+grep -q '^Quorvex move: ' "$work/bytes-windows" || fail "quorvex.exe stopped reading at 0x1A"
+printf 'xboard\r\nforce\r\nsd 1\r\n\032\r\ne2e4\r\ngo\r\n' >"$work/xboard-1a"
+sameAsLinux "xboard after a 0x1A byte" quorvex "$work/xboard-1a"
+grep -q '^move ' "$work/bytes-windows" || fail "quorvex.exe under xboard stopped reading at 0x1A"
+printf 'e2e4 e7e5\tOne\r\n\032\r\nd2d4\000\tTwo\r\n' >"$work/openings-1a"
+sameAsLinux "openings on standard input after a 0x1A byte" quorvex-tools "$work/openings-1a" openings
+sameAsLinux "openings from a file after a 0x1A byte" quorvex-tools /dev/null openings "$work/openings-1a"
+grep -q 'NUL byte' "$work/bytes-windows.err" || fail "openings.exe did not see the NUL byte after 0x1A: $(cat "$work/bytes-windows.err")"
+
 # ---- the process tests of quorvex-tests ----
-filter='E2eFolder.*:E2eDialogue.*:E2e/Transcript.*:Uci.*:*/Uci*.*:Recorded/GuiReplay.*'
+filter='E2eFolder.*:E2eDialogue.*:E2eThinking.*:E2e/Transcript.*:Uci.*:*/Uci*.*:Recorded/GuiReplay.*'
 filter="$filter:Robustness/*:Fuzz/CorpusProgramReplay.*:SearchCommandTest.*:BenchCommandTest.*:EvalToolTest.*"
 if QUORVEX_TEST_RUNNER=$(command -v wine) QUORVEX_TEST_CRLF=1 \
   QUORVEX_TEST_BIN="$stage/quorvex.exe" QUORVEX_TEST_UCI_BIN="$stage/quorvex-uci.exe" \
@@ -143,8 +167,13 @@ missing=""
 for program in xboard fairymax polyglot Xvfb; do
   command -v "$program" >/dev/null 2>&1 || missing="$missing $program"
 done
+# The match's PGN is read by chess.js, which "npm ci" installs (a source
+# tarball comes without it).
+readerCheck=$(node "$source_dir/tools/pgn_to_json.mjs" /dev/null 2>&1) && reader=ok || reader=missing
 if [ -n "$missing" ]; then
   echo "windows: match skipped: not installed:$missing"
+elif [ $reader != ok ]; then
+  echo "windows: match skipped: ${readerCheck#pgn_to_json: }"
 else
   printf '#!/bin/sh\nexec wine "%s"\n' "$stage/quorvex-uci.exe" >"$work/quorvex-uci-wine"
   chmod +x "$work/quorvex-uci-wine"

@@ -62,10 +62,14 @@ after(async () => {
 // A fresh page at url, collecting every console error and uncaught exception.
 // Each page has a browser context of its own, so that no game kept by one
 // test's page is restored in the next.
-async function openPage(url = fileUrl, { prepare, viewport } = {}) {
-  const context = await chromium.browser.createBrowserContext();
+// A second tab of the same visit shares the first one's context (and so its
+// storage): pass that page as sameVisitAs.
+async function openPage(url = fileUrl, { prepare, viewport, sameVisitAs } = {}) {
+  const context = sameVisitAs
+    ? sameVisitAs.browserContext()
+    : await chromium.browser.createBrowserContext();
   const page = await context.newPage();
-  page.on("close", () => context.close().catch(() => {}));
+  if (!sameVisitAs) page.on("close", () => context.close().catch(() => {}));
   await page.setViewport(viewport ?? { width: 1100, height: 820 });
   const errors = [];
   page.on("console", (message) => {
@@ -130,18 +134,43 @@ async function clickClick(page, from, to) {
   await page.mouse.click(b.x, b.y);
 }
 
+// The page may read and write the clipboard, as a person allows it.
+function allowClipboard(page) {
+  return page
+    .browserContext()
+    .overridePermissions(server.url, [
+      "clipboard-read",
+      "clipboard-write",
+      "clipboard-sanitized-write",
+    ]);
+}
+
+// An arrow drawn with the right button, as a player marks a board.
+async function rightDrag(page, from, to) {
+  const a = await squareCenter(page, from);
+  const b = await squareCenter(page, to);
+  await page.mouse.move(a.x, a.y);
+  await page.mouse.down({ button: "right" });
+  await page.mouse.move(b.x, b.y, { steps: 8 });
+  await page.mouse.up({ button: "right" });
+}
+
 async function typeMove(page, text) {
   await page.click("#move-input", { clickCount: 3 });
   await page.keyboard.type(text);
   await page.keyboard.press("Enter");
 }
 
-async function loadSetup(page, fen, moves) {
+// Loads a position; a game in progress is given up when the page asks,
+// unless keepAsking leaves the question open.
+async function loadSetup(page, fen, moves, { keepAsking = false } = {}) {
   const open = await page.$eval("#setup", (details) => details.open);
   if (!open) await page.click("#setup summary");
   await page.$eval("#setup-fen", (input, value) => (input.value = value), fen);
   await page.$eval("#setup-moves", (input, value) => (input.value = value), moves);
   await page.click("#setup-form button");
+  if (!keepAsking && (await page.$("#confirm-new[open]")))
+    await page.click('#confirm-new button[value="discard"]');
 }
 
 // Clicks Download PGN and reads the file the browser saved.
@@ -297,9 +326,12 @@ describe("the page in Chromium", { skip }, () => {
   test("the level choice lists the engine's levels with their ratings, and a low level answers", async () => {
     const { page, errors } = await openPage();
     await waitReady(page);
-    const options = await page.$$eval("#level option", (list) =>
+    const all = await page.$$eval("#level option", (list) =>
       list.map((option) => ({ value: option.value, label: option.textContent })),
     );
+    // The named levels, and a rating of the player's choice at the end.
+    assert.equal(all.at(-1).value, "rating");
+    const options = all.slice(0, -1);
     assert.ok(options.length >= 3, JSON.stringify(options));
     assert.equal(options.at(-1).value, "0", "the last level is full strength");
     assert.equal(await page.$eval("#level", (select) => select.value), "0");
@@ -319,6 +351,25 @@ describe("the page in Chromium", { skip }, () => {
       new Chess(fenAfter(["e2e4"]))
         .moves({ verbose: true })
         .some((m) => m.from + m.to === s.moves[1]),
+    );
+
+    // A rating of the player's choice, on the slider: its number shown, and
+    // Quorvex answers at it.
+    assert.equal(await page.$eval("#level-rating", (element) => element.hidden), true);
+    await page.select("#level", "rating");
+    await page.$eval("#level-elo", (input) => {
+      input.value = "850";
+      input.dispatchEvent(new Event("input", { bubbles: true }));
+    });
+    assert.equal(await page.$eval("#level-rating", (element) => element.hidden), false);
+    assert.equal(await text(page, "#level-elo-text"), "about 850");
+    await drag(page, "d2", "d4");
+    await waitMoves(page, 4);
+    const after = await state(page);
+    assert.ok(
+      new Chess(fenAfter(after.moves.slice(0, 3)))
+        .moves({ verbose: true })
+        .some((m) => m.from + m.to === after.moves[3]),
     );
     assert.deepEqual(errors, []);
     await page.close();
@@ -505,6 +556,15 @@ describe("the page in Chromium", { skip }, () => {
       // The board shows what the engine holds: the pawn back on e7 when dismissed.
       const where = c.choose ? ["e8", c.choose] : ["e7", "wp"];
       await page.waitForSelector(`#board g[data-square="${where[0]}"][data-piece="${where[1]}"]`);
+      // The chooser closed leaves no empty dialog for a screen reader.
+      const dialogs = (await page.accessibility.snapshot({ interestingOnly: false })) ?? {};
+      const roles = [];
+      const walk = (node) => {
+        roles.push(node.role);
+        for (const child of node.children ?? []) walk(child);
+      };
+      walk(dialogs);
+      assert.ok(!roles.includes("dialog"), `${c.name}: a dialog is left`);
     }
     assert.deepEqual(errors, []);
     await page.close();
@@ -1121,6 +1181,9 @@ describe("the page in Chromium", { skip }, () => {
     await waitIdle(page);
     assert.equal(await text(page, "#note"), "Quorvex declines the draw.");
     await page.click("#resign");
+    await page.waitForSelector("#confirm-new[open]");
+    assert.equal(await text(page, "#confirm-new-text"), "Resign this game?");
+    await page.click('#confirm-new button[value="discard"]');
     await waitIdle(page);
     assert.equal(await text(page, "#result"), "0-1 White resigns");
     // A game over goes without asking.
@@ -1145,13 +1208,7 @@ describe("the page in Chromium", { skip }, () => {
 
   test("a hint shows the engine's move; a PGN imported comes back identical in its moves; the FEN copies", async () => {
     const { page, errors } = await openPage(server.url);
-    await page
-      .browserContext()
-      .overridePermissions(server.url, [
-        "clipboard-read",
-        "clipboard-write",
-        "clipboard-sanitized-write",
-      ]);
+    await allowClipboard(page);
     await waitReady(page);
     await page.select("#strength", "depth:3");
     await page.click("#hint");
@@ -1187,7 +1244,11 @@ describe("the page in Chromium", { skip }, () => {
     await page.waitForFunction(() => document.getElementById("note").textContent.startsWith("FEN"));
     const copied = await page.evaluate(() => navigator.clipboard.readText());
     assert.equal(copied, game.fen());
+    // The game imported is in progress: importing again asks first, and a
+    // PGN the page cannot read is refused before any question.
     await page.click("#pgn-form button");
+    await page.waitForSelector("#confirm-new[open]");
+    await page.click('#confirm-new button[value="keep"]');
     await page.$eval("#pgn-text", (area) => (area.value = "1. e4 e5 2. Qh6"));
     await page.click("#pgn-form button");
     await waitIdle(page);
@@ -1336,8 +1397,406 @@ describe("the page in Chromium", { skip }, () => {
     await audit(page, "a game reviewed");
     await page.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true });
     await audit(page, "phone");
+    await page.setViewport({ width: 1100, height: 820 });
+    // The analysis board with a line and its arrow, an arrow drawn by hand,
+    // and all of it again in the dark theme.
+    await page.click("#first-move");
+    await page.click("#analyse-here");
+    await page.waitForFunction(() => document.querySelector("#board .arrow-best") !== null);
+    await rightDrag(page, "g1", "f3");
+    await audit(page, "the analysis board, an arrow drawn");
+    await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: "dark" }]);
+    await audit(page, "dark, as the system");
+    await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: "light" }]);
+    await page.select("#theme", "dark");
+    await audit(page, "dark, chosen");
+    await page.click("#analyse");
+    await waitIdle(page);
     await drag(page, "e2", "e4").catch(() => {});
     await page.evaluate(() => document.getElementById("alert").hidden || true);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+});
+
+// ---- What a player must be able to trust ----------------------------------
+
+describe("the page keeps faith with the player", { skip }, () => {
+  const clockOf = (page) => page.evaluate(() => self.quorvexPage.clock());
+  const pause = (millis) => new Promise((done) => setTimeout(done, millis));
+
+  async function chooseClock(page, minutes, increment) {
+    await page.select("#time-control", "custom");
+    await page.$eval("#custom-minutes", (input, value) => (input.value = value), String(minutes));
+    await page.$eval(
+      "#custom-increment",
+      (input, value) => {
+        input.value = value;
+        input.dispatchEvent(new Event("change"));
+      },
+      String(increment),
+    );
+  }
+
+  test("Take back during Quorvex's think stops its clock and gives back the move's increment", async () => {
+    const { page, errors } = await openPage();
+    await waitReady(page);
+    await chooseClock(page, 10, 5);
+    await drag(page, "e2", "e4");
+    await page.waitForFunction(() => self.quorvexPage.state().thinking);
+    await pause(300);
+    await page.click("#take-back");
+    await waitIdle(page);
+    assert.deepEqual((await state(page)).moves, []);
+    const first = await clockOf(page);
+    await pause(1500);
+    const later = await clockOf(page);
+    // Back at the start with the engine playing Black: no clock runs, and
+    // White has no increment for a move no longer on the board.
+    assert.equal(later.running, null);
+    assert.equal(later.b, first.b, "Black's clock stands still on White's turn");
+    assert.ok(later.w <= 600000, `White's clock at ${later.w} ms`);
+    assert.ok(later.b > 590000, `Black's clock at ${later.b} ms`);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test("a second tab never wipes out the game: the newest is kept and the other tab follows it", async () => {
+    const { page: a, errors } = await openPage(server.url);
+    await waitReady(a);
+    const { page: b } = await openPage(server.url, { sameVisitAs: a });
+    await waitReady(b);
+    await a.bringToFront();
+    await a.select("#engine-side", "none");
+    const moves = ["e2e4", "e7e5", "g1f3", "b8c6", "f1b5", "a7a6"];
+    for (const [i, move] of moves.entries()) {
+      await typeMove(a, move);
+      await waitMoves(a, i + 1);
+    }
+    await b.bringToFront();
+    await b.waitForFunction((n) => self.quorvexPage.state().moves.length === n, {}, moves.length);
+    await waitIdle(b);
+    assert.match(await text(b, "#note"), /another tab/);
+    await b.click("#flip");
+    await a.bringToFront();
+    await a.reload();
+    await waitReady(a);
+    assert.deepEqual((await state(a)).moves, moves);
+    assert.deepEqual(errors, []);
+    await b.close();
+    await a.close();
+  });
+
+  test("a piece clicked right after Quorvex's reply is taken, and a move made during its think is played after it", async () => {
+    const { page, errors } = await openPage();
+    await waitReady(page);
+    await page.select("#strength", "depth:1");
+    await clickClick(page, "e2", "e4");
+    await page.waitForFunction(() => self.quorvexPage.state().moves.length === 2, {
+      polling: "raf",
+    });
+    await clickClick(page, "g1", "f3");
+    await waitMoves(page, 3);
+    assert.equal((await state(page)).moves[2], "g1f3");
+
+    // A premove, played as soon as Quorvex has moved.
+    await page.select("#strength", "time:1000");
+    await waitIdle(page);
+    const count = (await state(page)).moves.length;
+    assert.equal(count % 2, 0, "White to move");
+    const thinkingAfter = (plies) =>
+      page.waitForFunction(
+        (n) => {
+          const s = self.quorvexPage.state();
+          return s.moves.length === n && s.thinking;
+        },
+        {},
+        plies,
+      );
+    await typeMove(page, "d2d4");
+    await thinkingAfter(count + 1);
+    await clickClick(page, "f1", "c4");
+    assert.equal(await page.evaluate(() => self.quorvexPage.premove()), "f1c4");
+    await thinkingAfter(count + 3);
+    assert.equal((await state(page)).moves[count + 2], "f1c4");
+
+    // One cancelled: a click on an empty square drops it.
+    await clickClick(page, "b1", "c3");
+    assert.equal(await page.evaluate(() => self.quorvexPage.premove()), "b1c3");
+    const empty = await squareCenter(page, "h5");
+    await page.mouse.click(empty.x, empty.y);
+    assert.equal(await page.evaluate(() => self.quorvexPage.premove()), null);
+    await waitMoves(page, count + 4);
+    await pause(500);
+    assert.equal((await state(page)).moves.length, count + 4, "nothing played for White");
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test("a reload keeps the time already spent on the current move", async () => {
+    const { page, errors } = await openPage();
+    await waitReady(page);
+    await page.select("#engine-side", "none");
+    await chooseClock(page, 0.5, 0);
+    await typeMove(page, "e2e4");
+    await waitMoves(page, 1);
+    await pause(1500);
+    const before = await clockOf(page);
+    assert.equal(before.running, "b");
+    await page.reload();
+    await waitReady(page);
+    const after = await clockOf(page);
+    assert.equal(after.running, "b");
+    assert.ok(after.b <= before.b, `Black's clock ${before.b} ms before, ${after.b} ms after`);
+    assert.ok(after.b > before.b - 5000, `Black's clock ${after.b} ms after the reload`);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test("Load and Import ask before they replace a game in progress", async () => {
+    const cases = [
+      {
+        name: "Load",
+        submit: async (page) => loadSetup(page, "", "", { keepAsking: true }),
+      },
+      {
+        name: "Import",
+        submit: async (page) => {
+          const open = await page.$eval("#setup", (details) => details.open);
+          if (!open) await page.click("#setup summary");
+          await page.$eval("#pgn-text", (area) => (area.value = "1. d4 d5 *"));
+          await page.click("#pgn-form button");
+        },
+        after: ["d2d4", "d7d5"],
+      },
+    ];
+    for (const c of cases) {
+      const { page, errors } = await openPage();
+      await waitReady(page);
+      await page.select("#strength", "depth:1");
+      await drag(page, "e2", "e4");
+      await waitMoves(page, 2);
+      const played = (await state(page)).moves;
+      await c.submit(page);
+      await page.waitForSelector("#confirm-new[open]", { timeout: 5000 });
+      await page.click('#confirm-new button[value="keep"]');
+      await waitIdle(page);
+      assert.deepEqual((await state(page)).moves, played, `${c.name}: kept`);
+      await c.submit(page);
+      await page.waitForSelector("#confirm-new[open]", { timeout: 5000 });
+      await page.click('#confirm-new button[value="discard"]');
+      await waitIdle(page);
+      assert.deepEqual((await state(page)).moves, c.after ?? [], `${c.name}: replaced`);
+      assert.deepEqual(errors, [], c.name);
+      await page.close();
+    }
+  });
+
+  test("with a clock the Strength choice is off and says why", async () => {
+    const { page, errors } = await openPage();
+    await waitReady(page);
+    const strength = () =>
+      page.$eval("#strength", (select) => ({
+        disabled: select.disabled,
+        reason: [...(select.getAttribute("aria-describedby") ?? "").split(" ")]
+          .map((id) => document.getElementById(id))
+          .filter((element) => element && !element.hidden)
+          .map((element) => element.textContent)
+          .join(" "),
+      }));
+    assert.equal((await strength()).disabled, false);
+    await page.select("#time-control", "5+0");
+    const off = await strength();
+    assert.equal(off.disabled, true);
+    assert.match(off.reason, /clock/i);
+    await page.select("#time-control", "none");
+    assert.deepEqual(await strength(), { disabled: false, reason: "" });
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test("a FEN with move number 0 is read as move 1", async () => {
+    const { page, errors } = await openPage();
+    await waitReady(page);
+    await page.select("#engine-side", "none");
+    await loadSetup(page, "4k3/8/8/8/8/8/8/R3K3 w Q - 0 0", "");
+    await waitIdle(page);
+    assert.equal((await state(page)).fen, "4k3/8/8/8/8/8/8/R3K3 w Q - 0 1");
+    await typeMove(page, "Ra8+");
+    await waitMoves(page, 1);
+    assert.match(await text(page, "#status"), /Check!/);
+    assert.equal(await text(page, "#moves"), "1. Ra8+");
+    const pgn = await page.evaluate(() => self.quorvexPage.pgn());
+    assert.doesNotThrow(() => new Chess().loadPgn(pgn));
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test("the smaller promises: castling onto the rook, a typed promotion, plain PGN refusals, notes that go, moves announced", async () => {
+    const { page, errors } = await openPage();
+    await waitReady(page);
+    await page.select("#engine-side", "none");
+    const moves = [
+      // The king dropped on its own rook castles; a pawn's move to the last
+      // rank typed without its piece opens the chooser.
+      { fen: "4k3/8/8/8/8/8/8/4K2R w K - 0 1", play: ["e1", "h1"], want: ["e1g1"] },
+      { fen: "r3k3/8/8/8/8/8/8/4K3 b q - 0 1", play: ["e8", "a8"], want: ["e8c8"] },
+      { fen: "4k3/1P6/8/8/8/8/8/4K3 w - - 0 1", type: "b8", choose: "wr", want: ["b7b8r"] },
+    ];
+    for (const c of moves) {
+      await loadSetup(page, c.fen, "");
+      await waitIdle(page);
+      if (c.play) await drag(page, ...c.play);
+      else {
+        await typeMove(page, c.type);
+        await page.waitForSelector(`.promotion-dialog-button[data-piece="${c.choose}"]`, {
+          visible: true,
+        });
+        await page.click(`.promotion-dialog-button[data-piece="${c.choose}"]`);
+      }
+      await waitMoves(page, 1);
+      assert.deepEqual((await state(page)).moves, c.want, c.fen);
+    }
+
+    // Refused PGN in plain words, and no note of an earlier import beside it.
+    const pgns = [
+      { text: "1. e4 e5 *\n\n1. d4 d5 *", alert: /holds 2 games/ },
+      { text: "1. e4 e5 2. Nf3 ..", alert: /cannot be read at line 1/ },
+    ];
+    await page.$eval(
+      "#pgn-text",
+      (area) => (area.value = "1. e4 $1 {best by test} e5 (1... c5) *"),
+    );
+    await page.click("#pgn-form button");
+    if (await page.$("#confirm-new[open]"))
+      await page.click('#confirm-new button[value="discard"]');
+    await waitIdle(page);
+    assert.equal(
+      await text(page, "#note"),
+      "Imported 2 half-moves. Not kept: its comments, variations, annotation glyphs.",
+    );
+    for (const c of pgns) {
+      await page.$eval("#pgn-text", (area, value) => (area.value = value), c.text);
+      await page.click("#pgn-form button");
+      assert.match(await alertShown(page), c.alert);
+      assert.doesNotMatch(await alertShown(page), /Expected/);
+      assert.equal(await text(page, "#note"), "");
+    }
+
+    // Stepping back is announced, and a piece clicked there says why nothing moves.
+    await page.click("#first-move");
+    assert.equal(await text(page, "#announce"), "The starting position.");
+    await page.click("#next-move");
+    assert.equal(await text(page, "#announce"), "After 1. e4.");
+    await clickClick(page, "d7", "d5");
+    assert.match(await text(page, "#note"), /earlier move is shown/);
+    assert.deepEqual((await state(page)).moves, ["e2e4", "e7e5"]);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+});
+
+describe("what a player of other sites' computer play expects", { skip }, () => {
+  test("analysis with the line live, arrows and circles by hand, material, Copy PGN, a shared link, a random colour", async () => {
+    const { page, errors } = await openPage(server.url);
+    await allowClipboard(page);
+    await waitReady(page);
+    await page.select("#engine-side", "none");
+    for (const [i, move] of ["e2e4", "d7d5", "e4d5"].entries()) {
+      await typeMove(page, move);
+      await waitMoves(page, i + 1);
+    }
+    assert.equal(await text(page, '.material[data-side="w"] [aria-hidden]'), "♟ +1");
+    assert.equal(
+      await text(page, '.material[data-side="w"] .visually-hidden'),
+      "White has taken pawn, 1 ahead.",
+    );
+    assert.equal(await text(page, '.material[data-side="b"]'), "");
+
+    // The analysis: its line, the evaluation bar and the best move's arrow,
+    // again after a move made while it runs.
+    // Three lines, each from a move of its own, the best one's first move
+    // as the arrow and its score on the bar.
+    const analysis = async () => {
+      await page.waitForFunction(
+        () =>
+          document.querySelectorAll("#analysis-line li").length === 3 &&
+          document.querySelector("#board .arrow-best") !== null,
+        { timeout: 30000 },
+      );
+      return page.evaluate(() => ({
+        lines: [...document.querySelectorAll("#analysis-line li")].map((li) => li.textContent),
+        bar: !document.getElementById("eval-bar").hidden,
+        arrow: document.querySelector("#board .arrow-best").dataset.arrow,
+        state: document.body.dataset.state,
+      }));
+    };
+    await page.select("#analysis-lines", "3");
+    await page.click("#analyse");
+    const first = await analysis();
+    assert.equal(first.bar, true);
+    assert.equal(first.state, "analysing");
+    const firstMoves = first.lines.map((line) => {
+      assert.match(line, /^Depth \d+, [-+]?\d+\.\d\d: /);
+      return line.split(": ")[1].split(" ")[0];
+    });
+    assert.equal(new Set(firstMoves).size, 3, first.lines.join(" | "));
+    const chess = new Chess(fenAfter(["e2e4", "d7d5", "e4d5"]));
+    const best = chess.move(firstMoves[0]);
+    assert.equal(first.arrow, best.from + best.to, "the arrow is the best line's first move");
+    await typeMove(page, "d8d5");
+    await page.waitForFunction(() => self.quorvexPage.state().moves.length === 4);
+    const second = await analysis();
+    assert.notDeepEqual(second.lines, first.lines);
+    await page.click("#analyse");
+    await waitIdle(page);
+    assert.equal(await page.$("#board .arrow-best"), null);
+    assert.equal(await page.$eval("#eval-bar", (bar) => bar.hidden), true);
+
+    // Arrows and circles with the right button, gone at a left click.
+    await rightDrag(page, "g1", "f3");
+    await rightDrag(page, "d5", "d5");
+    assert.equal((await page.$$("#board .arrow-success")).length, 1);
+    assert.equal((await page.$$("#board .marker-circle-success")).length, 1);
+    const empty = await squareCenter(page, "h5");
+    await page.mouse.click(empty.x, empty.y);
+    assert.equal((await page.$$("#board .arrow-success")).length, 0);
+    assert.equal((await page.$$("#board .marker-circle-success")).length, 0);
+
+    // Copy PGN, and a shared link opened in a page of its own.
+    await page.click("#copy-pgn");
+    await page.waitForFunction(() => document.getElementById("note").textContent === "PGN copied.");
+    const copied = new Chess();
+    copied.loadPgn(await page.evaluate(() => navigator.clipboard.readText()));
+    assert.deepEqual(copied.history(), ["e4", "d5", "exd5", "Qxd5"]);
+    await page.click("#share");
+    await page.waitForFunction(
+      () => document.getElementById("note").textContent === "Link copied.",
+    );
+    const link = await page.evaluate(() => navigator.clipboard.readText());
+    assert.match(link, /#moves=e2e4\+d7d5\+e4d5\+d8d5$/);
+    const { page: other, errors: otherErrors } = await openPage(link);
+    await waitReady(other);
+    assert.deepEqual((await state(other)).moves, ["e2e4", "d7d5", "e4d5", "d8d5"]);
+    assert.equal(await other.$eval("#engine-side", (select) => select.value), "none");
+    assert.equal(await other.evaluate(() => location.hash), "");
+    assert.deepEqual(otherErrors, []);
+    await other.close();
+
+    // A random colour each new game: Quorvex takes one side, the board turns.
+    await page.click("#random-colour");
+    await page.click("#new-game");
+    await page.click('#confirm-new button[value="discard"]');
+    await waitIdle(page);
+    const side = await page.$eval("#engine-side", (select) => select.value);
+    assert.ok(["w", "b"].includes(side), side);
+    if (side === "w") await waitMoves(page, 1);
+    const y = async (square) => (await squareCenter(page, square)).y;
+    assert.equal(
+      (await y("a1")) > (await y("a8")),
+      side === "b",
+      "the player's side at the bottom",
+    );
     assert.deepEqual(errors, []);
     await page.close();
   });

@@ -34,8 +34,8 @@ require_programs() {
   done
 }
 
-# tools/match.sh reads its games and openings with tools/pgn_to_json.mjs
-# (node and chess.js) and judges them in python3. pgn_reader_ready SOURCE_DIR
+# The match tools read their games and openings with tools/pgn_to_json.mjs
+# (node and chess.js) and judge them in python3. pgn_reader_ready SOURCE_DIR
 # tells whether all three are there; require_pgn_reader SOURCE_DIR skips the
 # test when not.
 pgn_reader_ready() {
@@ -44,7 +44,7 @@ pgn_reader_ready() {
 }
 require_pgn_reader() {
   if ! pgn_reader_ready "$1"; then
-    echo "skipped: tools/match.sh needs python3, node and chess.js (Debian packages python3, nodejs; npm ci at the top of the tree)"
+    echo "skipped: the match tools need python3, node and chess.js (Debian packages python3, nodejs; npm ci at the top of the tree)"
     exit 77
   fi
 }

@@ -1,6 +1,7 @@
 // The normal form of a FEN the engine has accepted: one blank between the
 // fields, each rank's empty squares counted in one digit, the castling
-// rights in the order KQkq and the counts without leading zeros. The engine
+// rights in the order KQkq and the counts without leading zeros, a move
+// number 0 read as 1 as the engine reads it. The engine
 // reads "44" or "11111111" for eight empty squares; chess.js and other
 // programs reading a saved game do not.
 export function normalFen(fen) {
@@ -26,6 +27,6 @@ export function normalFen(fen) {
     rights,
     enPassant,
     String(Number(halfmoves)),
-    String(Number(fullmoves)),
+    String(Math.max(1, Number(fullmoves))),
   ].join(" ");
 }

@@ -1,8 +1,4 @@
-// The state of a freshly started program: every table and field a caller may
-// read, as the program has them before its first command. The unit tests
-// start each case from it, and the fuzz targets each input, so that a
-// finding replays alone exactly as the fuzzer ran it.
-#pragma once
+#include "search/engine_state.h"
 
 #include <cstdint>
 #include <cstring>
@@ -15,13 +11,7 @@
 #include "search/limits.h"
 #include "search/ordering.h"
 
-// The limits a test's think runs within: each case starts from the default
-// record and changes what it needs.
-inline SearchLimits testLimits;
-
-// The clock's deadline lies far ahead, so that a search called directly,
-// without a think around it, is not cut short by an old deadline.
-inline void resetEngineState() {
+void resetEngineState() {
   std::memset(moveStack, 0, sizeof moveStack);
   std::memset(plyMoveStart, 0, sizeof plyMoveStart);
   std::memset(undoStack, 0, sizeof undoStack);
@@ -32,7 +22,6 @@ inline void resetEngineState() {
   nodeCount = 0;
   followingPv = 0;
   searchAborted = 0;
-  testLimits = SearchLimits{};
   thinkLimits = SearchLimits{};
   thinkNodeCeiling = INT64_MAX;
   stopRequested = 0;
