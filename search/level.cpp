@@ -28,6 +28,7 @@ const PlayingLevel playingLevels[LEVEL_COUNT] = {
 };
 
 int levelLimited = 0;
+int levelElo = playingLevels[LEVEL_COUNT - 1].elo;
 int levelIndex = LEVEL_COUNT - 1;
 std::uint64_t levelSeed = 0;
 
@@ -126,12 +127,15 @@ void scoreAlternatives(Move best, int margin) {
   }
 }
 
+// The draw of this seed at this position.
+std::uint64_t positionDraw() { return scramble(levelSeed ^ scramble(positionKey())); }
+
 // A candidate's chance falls with its loss: the best has margin + 1 shares, a
 // move a whole margin worse one share.
 Candidate drawCandidate(int margin) {
   std::int64_t total = 0;
   for (int i = 0; i < candidateCount; ++i) total += margin + 1 - (bestScore - candidates[i].score);
-  const std::uint64_t draw = scramble(levelSeed ^ scramble(positionKey()));
+  const std::uint64_t draw = positionDraw();
   std::int64_t ticket = static_cast<std::int64_t>(draw % static_cast<std::uint64_t>(total));
   for (int i = 0; i < candidateCount; ++i) {
     ticket -= margin + 1 - (bestScore - candidates[i].score);
@@ -155,12 +159,27 @@ int levelForElo(int elo) {
 
 void setPlayingLevel(int limited, int elo) {
   levelLimited = limited != 0 ? 1 : 0;
-  levelIndex = levelLimited != 0 ? levelForElo(elo) : FULL_LEVEL;
+  levelElo =
+      levelLimited != 0 ? std::clamp(elo, lowestLevelElo(), highestLevelElo()) : highestLevelElo();
+  levelIndex = levelForElo(levelElo);
+}
+
+// Per position, not per game: a game at 1100 is then a steady mixture of the
+// two levels around it rather than a game of one or the other, and a position
+// that comes up again is played at the same level. The choice of level draws
+// on the draw of the move scrambled once more, so the two are independent.
+int levelForPosition() {
+  if (levelIndex == FULL_LEVEL) return FULL_LEVEL;
+  const int span = playingLevels[levelIndex + 1].elo - playingLevels[levelIndex].elo;
+  const int above = levelElo - playingLevels[levelIndex].elo;
+  const std::uint64_t draw = scramble(positionDraw()) % static_cast<std::uint64_t>(span);
+  return draw < static_cast<std::uint64_t>(above) ? levelIndex + 1 : levelIndex;
 }
 
 void findLevelMove(const SearchLimits& limits, const SearchReporter* reporter) {
-  const PlayingLevel& level = playingLevels[levelIndex];
-  if (levelIndex == FULL_LEVEL) {
+  const int index = levelForPosition();
+  const PlayingLevel& level = playingLevels[index];
+  if (index == FULL_LEVEL) {
     findBestMove(limits, reporter);
     return;
   }

@@ -1,7 +1,10 @@
 // Playing levels below full strength, for people: the same search, given
 // less of itself. A level bounds the depth and the nodes of a think, and then
 // plays, by a seeded draw, one of the root moves that score within a margin
-// of the best; the margin grows as the level falls. The lowest levels see only
+// of the best; the margin grows as the level falls. A rating between two
+// levels plays each move at one of the two, the upper one on a share of the
+// positions that grows in step with the rating, so that every rating in the
+// range has a strength of its own. The lowest levels see only
 // two or three plies and so also miss what lies deeper, as beginners do; none
 // of them gives away a queen for nothing, for no margin reaches a queen's worth.
 //
@@ -30,8 +33,10 @@ extern const PlayingLevel playingLevels[LEVEL_COUNT];
 int lowestLevelElo();
 int highestLevelElo();
 
-// 1 while a level limits the engine; the level in use and the seed of its draws.
+// 1 while a level limits the engine; the rating asked for (within the range),
+// the level at or below it, and the seed of the draws.
 extern int levelLimited;
+extern int levelElo;
 extern int levelIndex;
 extern std::uint64_t levelSeed;
 
@@ -39,8 +44,14 @@ extern std::uint64_t levelSeed;
 // any rating below it).
 int levelForElo(int elo);
 
-// Sets the level by rating, or lifts it (limited 0).
+// Sets the level by rating, or lifts it (limited 0). A rating outside the
+// range is taken as its nearer end.
 void setPlayingLevel(int limited, int elo);
+
+// The level the current position is played at: levelIndex, or the level above
+// it on (levelElo - its rating) of every (the level above's rating - its
+// rating) positions, by a draw of the seed and the position alone.
+int levelForPosition();
 
 // One think at the current level, in place of findBestMove and with the same
 // result: the move to play in pvList[0][0]. The caller's limits (time,

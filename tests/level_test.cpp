@@ -1,5 +1,6 @@
 // The playing levels of search/level.h, called in this process: which level a
-// rating selects, that a level's move is legal, reproducible from its seed
+// rating selects, and between two levels on what share of the positions the
+// upper one plays, that a level's move is legal, reproducible from its seed
 // and never gives away a queen, and that no level set means the full search.
 #include <gtest/gtest.h>
 
@@ -39,18 +40,38 @@ class LevelTest : public EngineTest {
     generateRootMoves();
   }
 
-  // One think at level index with seed from the position set up; the move it
-  // plays. No time limit: the level's own depth or nodes end it, so that the
-  // move does not depend on the machine's speed.
-  Move levelMove(int index, std::uint64_t seed) {
-    setPlayingLevel(1, playingLevels[index].elo);
+  // One think at rating elo with seed from the position set up; the move it
+  // plays. No time limit: the level's own depth or nodes end it, or nodes
+  // where the full search may be drawn, so that the move does not depend on
+  // the machine's speed.
+  Move ratingMove(int elo, std::uint64_t seed, std::int64_t nodes = INT64_MAX) {
+    setPlayingLevel(1, elo);
     levelSeed = seed;
     testLimits = moveTimeLimits(NO_TIME_LIMIT);
-    testLimits.nodes = INT64_MAX;
+    testLimits.nodes = nodes;
     stopRequested = 0;
     return thinkOfMove(testLimits, nullptr);
   }
+
+  Move levelMove(int index, std::uint64_t seed) {
+    return ratingMove(playingLevels[index].elo, seed);
+  }
+
+  // The level each of the seeds 1 to count plays the start position at.
+  std::vector<int> levelsOverSeeds(int elo, int count) {
+    setPlayingLevel(1, elo);
+    std::vector<int> levels;
+    for (int seed = 1; seed <= count; ++seed) {
+      levelSeed = static_cast<std::uint64_t>(seed);
+      levels.push_back(levelForPosition());
+    }
+    return levels;
+  }
 };
+
+// Enough of a full search to tell a move apart, where a rating below full
+// strength may draw it.
+constexpr std::int64_t FULL_NODES = 100000;
 
 // Whether move is one of the position's legal moves.
 bool isLegal(Move move) {
@@ -71,6 +92,82 @@ TEST_F(LevelTest, RatingSelectsTheStrongestLevelNotAboveIt) {
   }
   EXPECT_EQ(lowestLevelElo(), playingLevels[0].elo);
   EXPECT_EQ(highestLevelElo(), playingLevels[LEVEL_COUNT - 1].elo);
+}
+
+// A rating outside the range plays as its nearer end, and lifting the level
+// leaves full strength whatever rating came with it.
+TEST_F(LevelTest, RatingOutsideTheRangeIsItsNearerEnd) {
+  const struct {
+    int limited;
+    int elo;
+    int expected;
+  } cases[] = {{1, lowestLevelElo() - 1, lowestLevelElo()},
+               {1, 0, lowestLevelElo()},
+               {1, highestLevelElo() + 1, highestLevelElo()},
+               {0, lowestLevelElo(), highestLevelElo()}};
+  for (const auto& c : cases) {
+    setPlayingLevel(c.limited, c.elo);
+    EXPECT_EQ(levelElo, c.expected) << c.limited << " " << c.elo;
+    EXPECT_EQ(levelIndex, levelForElo(c.expected)) << c.limited << " " << c.elo;
+  }
+}
+
+// Between two levels the upper one plays on a share of the positions in step
+// with the rating: none at the lower level's own rating, about a quarter a
+// quarter of the way up, nearly all a point below the upper one. Over many
+// seeds at one position the share is that within a few hundredths.
+TEST_F(LevelTest, TheUpperLevelsShareGrowsWithTheRating) {
+  constexpr int SEEDS = 4000;
+  for (int i = 0; i + 1 < LEVEL_COUNT; ++i) {
+    const int low = playingLevels[i].elo;
+    const int span = playingLevels[i + 1].elo - low;
+    for (const int above : {0, 1, span / 4, span / 2, 3 * span / 4, span - 1}) {
+      int upper = 0;
+      for (const int level : levelsOverSeeds(low + above, SEEDS)) {
+        ASSERT_TRUE(level == i || level == i + 1) << low + above << " " << level;
+        upper += level == i + 1 ? 1 : 0;
+      }
+      const double share = static_cast<double>(upper) / SEEDS;
+      if (above == 0) {
+        EXPECT_EQ(upper, 0) << low;
+      } else {
+        EXPECT_NEAR(share, static_cast<double>(above) / span, 0.03) << low + above;
+      }
+    }
+  }
+}
+
+// For one seed and position, a higher rating never plays a lower level: the
+// rating only moves the threshold of a draw that stays the same.
+TEST_F(LevelTest, AHigherRatingNeverPlaysALowerLevel) {
+  constexpr int SEEDS = 64;
+  std::vector<int> previous = levelsOverSeeds(lowestLevelElo(), SEEDS);
+  for (int elo = lowestLevelElo() + 1; elo <= highestLevelElo(); ++elo) {
+    const std::vector<int> levels = levelsOverSeeds(elo, SEEDS);
+    for (int seed = 0; seed < SEEDS; ++seed) ASSERT_GE(levels[seed], previous[seed]) << elo;
+    previous = levels;
+  }
+  for (const int level : previous) EXPECT_EQ(level, LEVEL_COUNT - 1);
+}
+
+// A rating between two levels plays, at each position, the very move of the
+// level drawn for that position: the same search, margin and draw.
+TEST_F(LevelTest, BetweenTwoLevelsEachMoveIsOneLevelsMove) {
+  constexpr const char* fen = "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ - 0 8";
+  for (const int elo : {900, 1100, 1400, 1700}) {
+    std::set<int> drawn;
+    for (std::uint64_t seed = 1; seed <= 12; ++seed) {
+      setUpFen(fen);
+      const Move move = ratingMove(elo, seed, FULL_NODES);
+      levelSeed = seed;
+      const int level = levelForPosition();
+      drawn.insert(level);
+      setUpFen(fen);
+      EXPECT_EQ(ratingMove(playingLevels[level].elo, seed, FULL_NODES), move)
+          << elo << " " << seed << " " << level;
+    }
+    EXPECT_EQ(drawn.size(), 2u) << elo;
+  }
 }
 
 // Each level gives the search more than the one below in at least one way
@@ -166,17 +263,22 @@ void PrintTo(const LevelPosition& p, std::ostream* out) { *out << p.name; }
 class LevelMoves : public LevelTest, public testing::WithParamInterface<LevelPosition> {};
 
 // At every level below full strength (which is the full search, above) and
-// for many seeds: a legal move, the same one again for the same seed, and the
-// position left as it was found.
+// ratings between them, for many seeds: a legal move, the same one again for
+// the same seed, and the position left as it was found.
 TEST_P(LevelMoves, LegalAndReproducible) {
   setUpFen(GetParam().fen);
+  std::vector<int> ratings;
   for (int level = 0; level + 1 < LEVEL_COUNT; ++level) {
+    ratings.push_back(playingLevels[level].elo);
+    ratings.push_back((playingLevels[level].elo + playingLevels[level + 1].elo) / 2);
+  }
+  for (const int elo : ratings) {
     for (std::uint64_t seed = 1; seed <= 6; ++seed) {
-      const Move first = levelMove(level, seed);
-      ASSERT_NE(first, 0) << level << " " << seed;
-      EXPECT_TRUE(isLegal(first)) << level << " " << seed;
+      const Move first = ratingMove(elo, seed, FULL_NODES);
+      ASSERT_NE(first, 0) << elo << " " << seed;
+      EXPECT_TRUE(isLegal(first)) << elo << " " << seed;
       EXPECT_EQ(undoCount, 0);
-      EXPECT_EQ(levelMove(level, seed), first) << level << " " << seed;
+      EXPECT_EQ(ratingMove(elo, seed, FULL_NODES), first) << elo << " " << seed;
     }
   }
 }

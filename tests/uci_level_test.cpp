@@ -90,16 +90,21 @@ TEST_F(UciLevel, OptionsChangeNothingWithoutLimitStrength) {
   EXPECT_EQ(withoutTimes(think("position startpos", "go depth 5")), full);
 }
 
-// Every level, under every kind of limit a GUI sends: a legal move, which the
-// last thinking line shows.
+// Every level and ratings between them, under every kind of limit a GUI
+// sends: a legal move, which the last thinking line shows.
 TEST_F(UciLevel, EachLevelAnswersEveryControlWithALegalMove) {
   const std::vector<std::string> moves = {"e2e4", "c7c5", "g1f3", "d7d6"};
   std::string position = "position startpos moves";
   for (const std::string& move : moves) position += " " + move;
-  for (const PlayingLevel& level : playingLevels) {
+  std::vector<int> ratings;
+  for (const PlayingLevel& level : playingLevels) ratings.push_back(level.elo);
+  ratings.push_back((playingLevels[1].elo + playingLevels[2].elo) / 2);
+  ratings.push_back(highestLevelElo() - 1);
+  for (const int elo : ratings) {
+    const std::string name = std::to_string(elo);
     EXPECT_TRUE(
         replies("setoption name UCI_LimitStrength value true\nsetoption name UCI_Elo value " +
-                std::to_string(level.elo) + "\nsetoption name Seed value 11\n")
+                name + "\nsetoption name Seed value 11\n")
             .empty());
     for (const char* go :
          {"go wtime 60000 btime 60000 winc 600 binc 600", "go wtime 300 btime 300 winc 0 binc 0",
@@ -107,12 +112,12 @@ TEST_F(UciLevel, EachLevelAnswersEveryControlWithALegalMove) {
           "go movetime 0", "go depth 3", "go nodes 4000", "go"}) {
       const std::vector<std::string> lines = think(position, go);
       const std::string move = bestMoveOf(lines.back());
-      EXPECT_TRUE(isLegalAfter(moves, move)) << level.name << " " << go << "\n" << joined(lines);
+      EXPECT_TRUE(isLegalAfter(moves, move)) << name << " " << go << "\n" << joined(lines);
       for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
         if (line->rfind("info depth", 0) != 0) continue;
         const std::size_t pv = line->find(" pv ");
         ASSERT_NE(pv, std::string::npos) << *line;
-        EXPECT_EQ(line->substr(pv + 4, move.size()), move) << level.name << " " << go;
+        EXPECT_EQ(line->substr(pv + 4, move.size()), move) << name << " " << go;
         break;
       }
     }

@@ -13,6 +13,7 @@ import os
 import tempfile
 import unittest
 
+import level_curve
 import measure_level
 import referee
 from match import debug, judge, stats
@@ -242,6 +243,24 @@ class LevelFit(unittest.TestCase):
         rating, se = self.fit(("1800", 100.0, 98.0), ("1900", 0.0, 98.0))
         self.assertAlmostEqual(rating, 1900.0, delta=0.01)
         self.assertAlmostEqual(se * 1.959964, 98.0 / math.sqrt(2), delta=1e-6)
+
+
+class LevelCurve(unittest.TestCase):
+    """level_curve.py's reading of a points file: files beside it, comments
+    and blank lines skipped, each point's games summed over its matches."""
+
+    def test_points_file(self):
+        with tempfile.TemporaryDirectory() as work:
+            for name, elo in (("a.out", -100.0), ("b.out", 0.0)):
+                with open(os.path.join(work, name), "w") as out:
+                    out.write(LevelFit.LINE.format(elo=elo, half=60.0))
+            points = os.path.join(work, "points")
+            with open(points, "w") as out:
+                out.write("# asked, then the matches\n\n1400 1500=a.out 1400=b.out  # two\n1200 1300=a.out\n")
+            rows = level_curve.measure(level_curve.read_points(points))
+        self.assertEqual([(r[0], round(r[1]), r[3], r[4]) for r in rows],
+                         [(1400, 1400, 512, "1400, 1500"), (1200, 1200, 256, "1300")])
+        self.assertAlmostEqual(rows[0][2], 60.0 / math.sqrt(2), delta=1e-6)
 
 
 class RefereeReading(unittest.TestCase):

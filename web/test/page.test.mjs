@@ -112,10 +112,18 @@ async function waitMoves(page, count, timeout = 60000) {
 }
 
 // As a person would, scrolls the board into view before reaching for it.
+// The board redraws its squares (after a reload, a flip, a move), so a square
+// found a moment ago may be gone: look again until one stands laid out.
 async function squareCenter(page, square) {
   await page.$eval("#board", (element) => element.scrollIntoView({ block: "nearest" }));
-  const box = await (await page.$(`#board rect[data-square="${square}"]`)).boundingBox();
-  return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+  const selector = `#board rect[data-square="${square}"]`;
+  for (let attempt = 0; attempt < 100; attempt += 1) {
+    const handle = await page.waitForSelector(selector);
+    const box = await handle.boundingBox();
+    if (box) return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  throw new Error(`square ${square} is never laid out on the board`);
 }
 
 async function drag(page, from, to) {
