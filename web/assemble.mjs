@@ -80,7 +80,9 @@ writeFileSync(join(out, "style.css"), css);
 // until chosen: the page copies the chosen one into the sprite's wrapper
 // (their pieces share their ids, so only one may be live at a time). The
 // page reads them nowhere else, so no copy of them is written beside it.
-const pieceSets = ["standard", "staunty"];
+// Only sets under a free licence: the package's Staunty set forbids commercial
+// use (CC BY-NC-SA 4.0), which the page's MIT licence cannot pass on.
+const pieceSets = ["standard"];
 const markersSvg = join(board, "assets", "extensions", "markers", "markers.svg");
 const arrowsSvg = join(board, "assets", "extensions", "arrows", "arrows.svg");
 const svgOf = (path) => read(path).replace(/^<\?xml[^>]*\?>\s*/, "");
@@ -115,9 +117,8 @@ writeFileSync(
   [
     "Quorvex's page bundles these packages, under their own licences:",
     "",
-    "cm-chessboard (the board). Its piece sets are under their own licences, each stated",
-    "in a note at the top of its sprite in index.html: the standard set CC BY-SA 3.0, the",
-    "Staunty set CC BY-NC-SA 4.0 (attribution, no commercial use, share alike):",
+    "cm-chessboard (the board). Its standard piece set is under its own licence,",
+    "CC BY-SA 3.0, stated in a note at the top of its sprite in index.html:",
     read(join(board, "LICENSE")),
     "chess.js (notation and PGN):",
     read(join(packageFolder("chess.js"), "LICENSE")),

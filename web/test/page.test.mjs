@@ -1234,40 +1234,43 @@ describe("the page in Chromium", { skip }, () => {
     await page.close();
   });
 
-  test("the piece set chosen is the one drawn, alone in the page, and kept across a reload", async () => {
+  test("only a freely licensed piece set is bundled, drawn alone, and an unknown one kept from before is passed over", async () => {
     // The sets share their pieces' ids: the set drawn is the sprite that holds
     // the one element of each id, named by its title.
     const shown = (page) =>
       page.evaluate(() => ({
         kings: document.querySelectorAll("#wk").length,
         title: document.getElementById("wk")?.closest("svg")?.querySelector("title")?.textContent,
+        sets: [...document.querySelectorAll('template[id^="pieces-"]')].map((t) => t.id),
+        choices: [...document.querySelectorAll("#piece-set option")].map((o) => o.value),
       }));
-    const boardPicture = async (page) => {
-      await new Promise((done) => setTimeout(done, 300));
-      return (await page.$("#board")).screenshot();
-    };
     const { page, errors } = await openPage();
     await waitReady(page);
-    const standard = await boardPicture(page);
-    const cases = [
-      { set: "staunty", title: /Staunty/ },
-      { set: "standard", title: /^cm-chessboard pieces/ },
-      { set: "staunty", title: /Staunty/, reload: true },
-    ];
-    for (const c of cases) {
-      await page.select("#piece-set", c.set);
-      if (c.reload) {
-        await page.reload();
-        await waitReady(page);
-        assert.equal(await page.$eval("#piece-set", (s) => s.value), c.set, "kept");
+    const expected = {
+      kings: 1,
+      sets: ["pieces-standard"],
+      choices: ["standard"],
+    };
+    const first = await shown(page);
+    assert.deepEqual({ ...first, title: undefined }, { ...expected, title: undefined });
+    assert.match(first.title ?? "", /^cm-chessboard pieces/);
+    // A game kept by a build that offered a non-free set names it: the page
+    // draws the standard set and keeps working.
+    await page.evaluate(() => {
+      for (let i = 0; i < localStorage.length; i += 1) {
+        const key = localStorage.key(i);
+        const value = JSON.parse(localStorage.getItem(key));
+        if (value && typeof value === "object" && value.settings) {
+          value.settings["piece-set"] = "staunty";
+          localStorage.setItem(key, JSON.stringify(value));
+        }
       }
-      const now = await shown(page);
-      assert.equal(now.kings, 1, `${c.set}: one sprite live`);
-      assert.match(now.title ?? "", c.title, c.set);
-      const picture = await boardPicture(page);
-      assert.equal(picture.equals(standard), c.set === "standard", `${c.set}: the pieces drawn`);
-    }
-    await screenshot(page, "pieces-staunty");
+    });
+    await page.reload();
+    await waitReady(page);
+    const after = await shown(page);
+    assert.equal(after.kings, 1);
+    assert.equal(await page.$eval("#piece-set", (s) => s.value), "standard");
     assert.deepEqual(errors, []);
     await page.close();
   });
