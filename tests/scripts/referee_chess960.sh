@@ -12,6 +12,7 @@
 # Exit 0 pass, 1 fail, 77 skipped (python3, node, chessops or Stockfish missing).
 set -u
 . "$(dirname "$0")/lib/prerequisites.sh"
+. "$(dirname "$0")/lib/work.sh"
 
 source_dir=${QUORVEX_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
 require_pgn_reader "$source_dir"
@@ -32,9 +33,7 @@ fi
 referee="$source_dir/tools/referee.py"
 spoiler="$source_dir/tests/scripts/lib/spoiler.py"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/quorvex-referee960.XXXXXX") || exit 1
-trap 'rm -rf "$work"' EXIT
-status=0
+work_folder referee960
 
 # start FEN | moves | what the last reply must show: "fen PREFIX", "illegal",
 # "end REASON", or "pgn TEXT" (in the game's PGN)
@@ -108,14 +107,14 @@ referee_run() {
 out=$(python3 "$referee" --chess960 --engine1 "$QUORVEX_BIN" --engine2 "$stockfish" 2>&1)
 case "$out" in
   *"engine 1 speaks xboard: --chess960 plays UCI engines only"*) echo "xboard engine: refused" ;;
-  *) echo "FAIL: an xboard engine was not refused: $out"; status=1 ;;
+  *) fail "an xboard engine was not refused: $out" ;;
 esac
 
 # A UCI engine that does not offer UCI_Chess960: its game is void, and says why.
 out=$(referee_run --engine1 "python3 $spoiler no960 $stockfish" --engine2 "$stockfish" --games 1)
 case "$out" in
   *"offers no UCI_Chess960 option"*"void 1 "*) echo "engine without UCI_Chess960: void" ;;
-  *) echo "FAIL: an engine without UCI_Chess960 was not refused: $out"; status=1 ;;
+  *) fail "an engine without UCI_Chess960 was not refused: $out" ;;
 esac
 
 # An illegal move in a 960 game is caught.
@@ -123,7 +122,7 @@ out=$(referee_run --engine1 "python3 $spoiler illegal $stockfish" --engine2 "$st
   tail -n 1)
 case "$out" in
   *" illegal 1 "*) echo "spoilt by illegal in Chess960: caught" ;;
-  *) echo "FAIL: the referee did not see the illegal move: $out"; status=1 ;;
+  *) fail "the referee did not see the illegal move: $out" ;;
 esac
 
 # Two games from one start position, the colours swapped.
@@ -133,7 +132,7 @@ line=$(tail -n 1 "$work/games.out")
 echo "Stockfish against Stockfish: $line"
 case "$line" in
   "games 2 first "*" timeforfeit 0 illegal 0 crash 0 "*" void 0 "*) ;;
-  *) echo "FAIL: a game ended by a fault:"; cat "$work/games.out"; status=1 ;;
+  *) fail "a game ended by a fault:"; cat "$work/games.out" ;;
 esac
 printed=$(sed -n 's/^game \([0-9]*\) .* \(1-0\|0-1\|1\/2-1\/2\) .*/\1 \2/p' "$work/games.out" |
   sort | paste -sd ' ')
@@ -163,7 +162,6 @@ starts=$(echo "$recorded" | awk '{print $3, $4, $5, $6, $7, $8, $9, $10}' | sort
 if [ "$results" != "$printed" ] || [ "$(echo "$starts" | wc -l)" != 1 ] ||
   [ "${starts%% *}" != Chess960 ] || [ "${starts##* }" != true ] ||
   [ "$(echo "$starts" | cut -d' ' -f2)" = rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR ]; then
-  echo "FAIL: the PGN reads back as '$recorded', the referee printed '$printed'"
-  status=1
+  fail "the PGN reads back as '$recorded', the referee printed '$printed'"
 fi
 exit $status
