@@ -5,8 +5,9 @@
 # game ends it must get right, and its legal moves in every position of
 # tests/data/chess960_perft.epd, whose count must be Stockfish's depth 1.
 # Then the referee: an xboard engine and a UCI engine without UCI_Chess960
-# refused, an illegal move caught, and Stockfish against itself for 2 games
-# at 2 s + 0.05 s from a 960 start position, whose games must end without a
+# refused, an illegal move caught, and Stockfish against itself (and
+# quorvex-uci against Stockfish, when it offers UCI_Chess960) for 2 games at
+# 2 s + 0.05 s from a 960 start position, whose games must end without a
 # fault and read back from the PGN (by chessops, from its FEN tag) to the
 # results the referee printed.
 # Exit 0 pass, 1 fail, 77 skipped (python3, node, chessops or Stockfish missing).
@@ -18,8 +19,9 @@ source_dir=${QUORVEX_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
 require_pgn_reader "$source_dir"
 build_dir=${QUORVEX_BUILD_DIR:-$source_dir/build}
 QUORVEX_BIN=${QUORVEX_BIN:-$build_dir/quorvex}
+QUORVEX_UCI_BIN=${QUORVEX_UCI_BIN:-$build_dir/quorvex-uci}
 QUORVEX_TOOLS_BIN=${QUORVEX_TOOLS_BIN:-$build_dir/quorvex-tools}
-require_programs QUORVEX_BIN QUORVEX_TOOLS_BIN
+require_programs QUORVEX_BIN QUORVEX_UCI_BIN QUORVEX_TOOLS_BIN
 judge="$source_dir/tools/match/rules960.mjs"
 if ! echo '{}' | node "$judge" >/dev/null 2>&1; then
   echo "skipped: the Chess960 judge needs chessops (npm ci at the top of the tree)"
@@ -125,21 +127,25 @@ case "$out" in
   *) fail "the referee did not see the illegal move: $out" ;;
 esac
 
-# Two games from one start position, the colours swapped.
-referee_run --engine1 "$stockfish" --engine2 "$stockfish" --option1 Hash=16 --option2 Hash=16 \
-  --games 2 --jobs 2 --pgn "$work/games.pgn" >"$work/games.out"
-line=$(tail -n 1 "$work/games.out")
-echo "Stockfish against Stockfish: $line"
-case "$line" in
-  "games 2 first "*" timeforfeit 0 illegal 0 crash 0 "*" void 0 "*) ;;
-  *) fail "a game ended by a fault:"; cat "$work/games.out" ;;
-esac
-printed=$(sed -n 's/^game \([0-9]*\) .* \(1-0\|0-1\|1\/2-1\/2\) .*/\1 \2/p' "$work/games.out" |
-  sort | paste -sd ' ')
-# (from the top of the tree, where chessops is installed)
-recorded=$(cd "$source_dir" && node --input-type=module - "$work/games.pgn" 2>&1 <<'EOF'
+# Two games from one start position, the colours swapped, by name: each must
+# end without a fault and read back from the PGN to the results printed,
+# both from the same non-standard start.
+games() {
+  local name=$1 line printed recorded results starts
+  shift
+  referee_run "$@" --games 2 --jobs 2 --pgn "$work/$name.pgn" >"$work/$name.out"
+  line=$(tail -n 1 "$work/$name.out")
+  echo "$name: $line"
+  case "$line" in
+    "games 2 first "*" timeforfeit 0 illegal 0 crash 0 "*" void 0 "*) ;;
+    *) fail "$name: a game ended by a fault:"; cat "$work/$name.out"; return ;;
+  esac
+  printed=$(sed -n 's/^game \([0-9]*\) .* \(1-0\|0-1\|1\/2-1\/2\) .*/\1 \2/p' "$work/$name.out" |
+    sort | paste -sd ' ')
+  # (from the top of the tree, where chessops is installed)
+  recorded=$(cd "$source_dir" && node --input-type=module - "$work/$name.pgn" 2>&1 <<'EOF'
 // Each game of the PGN replayed from its FEN tag by chessops: its round,
-// result and start, or the first move that does not replay.
+// result, variant, start and whether it has more than 8 plies.
 import fs from "node:fs";
 import { parsePgn, startingPosition } from "chessops/pgn";
 import { parseSan } from "chessops/san";
@@ -156,12 +162,22 @@ for (const game of parsePgn(fs.readFileSync(process.argv[2], "utf8"))) {
   console.log(`${h("Round")} ${h("Result")} ${h("Variant")} ${h("FEN")} ${plies > 8}`);
 }
 EOF
-)
-results=$(echo "$recorded" | awk '{print $1, $2}' | sort | paste -sd ' ')
-starts=$(echo "$recorded" | awk '{print $3, $4, $5, $6, $7, $8, $9, $10}' | sort -u)
-if [ "$results" != "$printed" ] || [ "$(echo "$starts" | wc -l)" != 1 ] ||
-  [ "${starts%% *}" != Chess960 ] || [ "${starts##* }" != true ] ||
-  [ "$(echo "$starts" | cut -d' ' -f2)" = rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR ]; then
-  fail "the PGN reads back as '$recorded', the referee printed '$printed'"
+  )
+  results=$(echo "$recorded" | awk '{print $1, $2}' | sort | paste -sd ' ')
+  starts=$(echo "$recorded" | cut -d' ' -f3- | sort -u)
+  if [ "$results" != "$printed" ] || [ "$(echo "$starts" | wc -l)" != 1 ] ||
+    [ "${starts%% *}" != Chess960 ] || [ "${starts##* }" != true ] ||
+    [ "$(echo "$starts" | cut -d' ' -f2)" = rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR ]; then
+    fail "$name: the PGN reads back as '$recorded', the referee printed '$printed'"
+  fi
+}
+games stockfish-against-stockfish --engine1 "$stockfish" --engine2 "$stockfish" \
+  --option1 Hash=16 --option2 Hash=16
+# quorvex-uci, once it offers UCI_Chess960, against Stockfish.
+if printf 'uci\nquit\n' | "$QUORVEX_UCI_BIN" | grep -q '^option name UCI_Chess960 '; then
+  games quorvex-uci-against-stockfish --engine1 "$QUORVEX_UCI_BIN" --engine2 "$stockfish" \
+    --option2 Hash=16 --option2 UCI_LimitStrength=true --option2 UCI_Elo=1800
+else
+  echo "quorvex-uci against Stockfish: skipped, this quorvex-uci offers no UCI_Chess960"
 fi
 exit $status
