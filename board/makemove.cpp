@@ -12,7 +12,7 @@ namespace {
 // move catches what the squares' tests cannot see in Chess960: an attacker
 // along the back rank that the rook itself hid from the king's target.
 int playCastling(Move move) {
-  const Castling& rule = castlingRules.castlings[castlingRules.byTarget[moveTo(move)]];
+  const Castling& rule = castlingOf(move);
   for (int i = 0; i < rule.emptyCount; ++i)
     if (squareColor[rule.mustBeEmpty[i]] != EMPTY) return 0;
   if (isInCheck(sideToMove)) return 0;
@@ -51,7 +51,7 @@ int playCastling(Move move) {
 }
 
 void undoCastling(Move move) {
-  const Castling& rule = castlingRules.castlings[castlingRules.byTarget[moveTo(move)]];
+  const Castling& rule = castlingOf(move);
   squareColor[rule.kingTo] = EMPTY;
   squarePiece[rule.kingTo] = EMPTY;
   squareColor[rule.rookTo] = EMPTY;

@@ -198,6 +198,11 @@ inline constexpr CastlingRules STANDARD_CASTLING_RULES =
 
 extern CastlingRules castlingRules;
 
+// The castling a castling move word stands for.
+inline const Castling& castlingOf(Move move) {
+  return castlingRules.castlings[castlingRules.byTarget[moveTo(move)]];
+}
+
 // Sets castlingRules for these kings and rooks, the move words as chess960
 // asks.
 void setCastlingSquares(const int kingSquare[2], const int rookSquare[4]);
