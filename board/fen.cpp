@@ -324,7 +324,8 @@ char castlingLetter(const Castling& castling, bool xfen) {
   const int file = castling.rookFrom - backRank;
   const char fileLetter = static_cast<char>((castling.side == WHITE ? 'A' : 'a') + file);
   if (!xfen) return fileLetter;
-  const int step = castling.rookTo > castling.kingTo ? 1 : -1;
+  // Outward, away from the king.
+  const int step = castling.rookFrom > castling.kingFrom ? 1 : -1;
   for (int f = file + step; f >= 0 && f < 8; f += step)
     if (squarePiece[backRank + f] == ROOK && squareColor[backRank + f] == castling.side)
       return fileLetter;
