@@ -176,40 +176,56 @@ int outermostRook(const FenPosition& pos, int side, int kingFile, int step) {
   return -1;
 }
 
+// The king of side when it stands on its back rank, else -1.
+int backRankKing(const FenPosition& pos, int side) {
+  const int backRank = side == WHITE ? A1 : A8;
+  for (int file = 0; file < 8; ++file)
+    if (pos.piece[backRank + file] == KING && pos.color[backRank + file] == side)
+      return backRank + file;
+  return -1;
+}
+
+// The file of the rook that a castling letter of side names (upper: the
+// letter in capitals), or -1 when no rook of side stands there.
+int castlingRookFile(const FenPosition& pos, int side, int kingFile, char upper) {
+  if (upper == 'K') return outermostRook(pos, side, kingFile, 1);
+  if (upper == 'Q') return outermostRook(pos, side, kingFile, -1);
+  const int file = upper - 'A';
+  return isOwnRook(pos, (side == WHITE ? A1 : A8) + file, side) ? file : -1;
+}
+
+// The side a Chess960 castling letter is for, or -1 for no such letter.
+int castlingLetterSide(char ch) {
+  if ((ch >= 'A' && ch <= 'H') || ch == 'K' || ch == 'Q') return WHITE;
+  if ((ch >= 'a' && ch <= 'h') || ch == 'k' || ch == 'q') return BLACK;
+  return -1;
+}
+
 // Chess960's rights: Shredder-FEN's file letters (A-H for White, a-h for
 // Black) name the rook, and X-FEN's KQkq the outermost rook on that side of
 // the king; the king stands on its back rank between the two.
 int readChess960Castling(std::string_view field, FenPosition& pos, char* message, int size) {
-  for (int side = WHITE; side <= BLACK; ++side) pos.kings[side] = STANDARD_KING_SQUARES[side];
+  for (int side = WHITE; side <= BLACK; ++side) {
+    const int king = backRankKing(pos, side);
+    pos.kings[side] = king >= 0 ? king : STANDARD_KING_SQUARES[side];
+  }
   for (int i = 0; i < 4; ++i) pos.rooks[i] = STANDARD_ROOK_SQUARES[i];
-  for (int sq = 0; sq < 64; ++sq)
-    if (pos.piece[sq] == KING && (pos.color[sq] == WHITE ? sq >= A1 : sq <= H8))
-      pos.kings[pos.color[sq]] = sq;
   for (const char ch : field) {
-    const bool white = (ch >= 'A' && ch <= 'H') || ch == 'K' || ch == 'Q';
-    const bool black = (ch >= 'a' && ch <= 'h') || ch == 'k' || ch == 'q';
-    if (!white && !black) return fail(message, size, "castling: unknown letter");
-    const int side = white ? WHITE : BLACK;
+    const int side = castlingLetterSide(ch);
+    if (side < 0) return fail(message, size, "castling: unknown letter");
+    const bool white = side == WHITE;
     const int backRank = side == WHITE ? A1 : A8;
-    const int king = pos.kings[side];
-    if (pos.piece[king] != KING || pos.color[king] != side || king < backRank ||
-        king >= backRank + 8)
+    const int king = backRankKing(pos, side);
+    if (king < 0)
       return fail(message, size, "castling: a right whose king is not on its back rank");
     const int kingFile = king - backRank;
-    const char upper = static_cast<char>(white ? ch : ch - 'a' + 'A');
-    int file = -1;
-    if (upper == 'K')
-      file = outermostRook(pos, side, kingFile, 1);
-    else if (upper == 'Q')
-      file = outermostRook(pos, side, kingFile, -1);
-    else if (isOwnRook(pos, backRank + (upper - 'A'), side))
-      file = upper - 'A';
-    if (file < 0 || file == kingFile)
+    const int file =
+        castlingRookFile(pos, side, kingFile, static_cast<char>(white ? ch : ch - 'a' + 'A'));
+    if (file < 0)
       return fail(message, size, "castling: a right whose rook is not on the king's back rank");
     const int index = 2 * side + (file > kingFile ? 0 : 1);
-    const int right = 1 << index;
-    if (pos.rights & right) return fail(message, size, "castling: a right given twice");
-    pos.rights |= right;
+    if (pos.rights & (1 << index)) return fail(message, size, "castling: a right given twice");
+    pos.rights |= 1 << index;
     pos.rooks[index] = backRank + file;
   }
   return 1;

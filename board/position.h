@@ -143,6 +143,39 @@ struct CastlingRules {
   int byTarget[64];
 };
 
+// Castling i (its right 1 << i) for the king on kingFrom and the rook on
+// rookFrom: its targets and the squares it needs empty and unattacked.
+constexpr Castling describeCastling(int i, int kingFrom, int rookFrom, bool kingTakesRook) {
+  Castling c{};
+  const int side = i < 2 ? WHITE : BLACK;
+  const int backRank = side == WHITE ? A1 : A8;
+  const bool kingSide = i % 2 == 0;
+  c.right = 1 << i;
+  c.letter = "KQkq"[i];
+  c.side = side;
+  c.kingFrom = kingFrom;
+  c.kingTo = backRank + (kingSide ? 6 : 2);
+  c.rookFrom = rookFrom;
+  c.rookTo = backRank + (kingSide ? 5 : 3);
+  c.moveTo = kingTakesRook ? c.rookFrom : c.kingTo;
+  int low = c.kingFrom;
+  int high = c.kingFrom;
+  const int ends[3] = {c.kingTo, c.rookFrom, c.rookTo};
+  for (const int sq : ends) {
+    low = sq < low ? sq : low;
+    high = sq > high ? sq : high;
+  }
+  // All on one rank, so at most six squares besides the king's and the rook's.
+  for (int sq = low; sq <= high && c.emptyCount < 6; ++sq)
+    if (sq != c.kingFrom && sq != c.rookFrom) c.mustBeEmpty[c.emptyCount++] = sq;
+  const int step = c.kingTo > c.kingFrom ? 1 : -1;
+  for (int sq = c.kingFrom; sq != c.kingTo && c.attackedCount < 6;) {
+    sq += step;
+    c.notAttacked[c.attackedCount++] = sq;
+  }
+  return c;
+}
+
 // The rules for kings on kingSquare[side] and the castling rooks on
 // rookSquare[i], in the order of castlings; with kingTakesRook the move words
 // target the rooks. The squares are not checked: the FEN reader and the
@@ -153,34 +186,8 @@ constexpr CastlingRules describeCastlings(const int kingSquare[2], const int roo
   for (int& mask : rules.keepMask) mask = ALL_CASTLE_RIGHTS;
   for (int& index : rules.byTarget) index = -1;
   for (int i = 0; i < 4; ++i) {
-    Castling& c = rules.castlings[i];
-    const int side = i < 2 ? WHITE : BLACK;
-    const int backRank = side == WHITE ? A1 : A8;
-    const bool kingSide = i % 2 == 0;
-    c.right = 1 << i;
-    c.letter = "KQkq"[i];
-    c.side = side;
-    c.kingFrom = kingSquare[side];
-    c.kingTo = backRank + (kingSide ? 6 : 2);
-    c.rookFrom = rookSquare[i];
-    c.rookTo = backRank + (kingSide ? 5 : 3);
-    c.moveTo = kingTakesRook ? c.rookFrom : c.kingTo;
-    int low = c.kingFrom;
-    int high = c.kingFrom;
-    const int ends[3] = {c.kingTo, c.rookFrom, c.rookTo};
-    for (const int sq : ends) {
-      low = sq < low ? sq : low;
-      high = sq > high ? sq : high;
-    }
-    c.emptyCount = 0;
-    for (int sq = low; sq <= high; ++sq)
-      if (sq != c.kingFrom && sq != c.rookFrom && c.emptyCount < 6)
-        c.mustBeEmpty[c.emptyCount++] = sq;
-    c.attackedCount = 0;
-    const int step = c.kingTo > c.kingFrom ? 1 : -1;
-    if (c.kingTo != c.kingFrom)
-      for (int sq = c.kingFrom + step; sq != c.kingTo + step && c.attackedCount < 6; sq += step)
-        c.notAttacked[c.attackedCount++] = sq;
+    const Castling c = describeCastling(i, kingSquare[i / 2], rookSquare[i], kingTakesRook);
+    rules.castlings[i] = c;
     rules.keepMask[c.kingFrom] &= ~c.right;
     rules.keepMask[c.rookFrom] &= ~c.right;
     rules.byTarget[c.moveTo] = i;

@@ -29,9 +29,11 @@ int chess960BackRank(int n, char* rank) {
   // The light-squared bishop on b, d, f or h; the dark-squared one on a, c, e
   // or g; the queen on one of the six squares left; then the knights; the
   // rooks and the king, rook-king-rook, on the last three.
-  rank[2 * (n % 4) + 1] = 'B';
+  const int lightBishop = 2 * (n % 4) + 1;
+  rank[lightBishop] = 'B';
   n /= 4;
-  rank[2 * (n % 4)] = 'B';
+  const int darkBishop = 2 * (n % 4);
+  rank[darkBishop] = 'B';
   n /= 4;
   placeOnEmpty(rank, n % 6, 'Q');
   n /= 6;

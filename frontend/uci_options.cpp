@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "board/movegen.h"
 #include "board/position.h"
 #include "frontend/command_line.h"
 #include "search/level.h"
@@ -120,7 +121,13 @@ std::string setAnalysisOption(const std::string& name, const std::string& value)
   if (sameName(name, "UCI_AnalyseMode")) return readCheck("UCI_AnalyseMode", value);
   if (sameName(name, "UCI_Chess960")) {
     std::string why = readCheck("UCI_Chess960", value);
-    if (why.empty()) setChess960(value == "true" ? 1 : 0);
+    const int on = value == "true" ? 1 : 0;
+    // The castlings' move words change with the rules, and the root list
+    // with them; the same setting again changes nothing.
+    if (why.empty() && on != chess960) {
+      setChess960(on);
+      generateRootMoves();
+    }
     return why;
   }
   if (sameName(name, "Clear Hash") || sameName(name, "UCI_Opponent") ||

@@ -62,10 +62,10 @@ inline const char* checkMaterial() {
 }  // namespace fen_check_detail
 
 // Reads the bytes, up to the first NUL, as FEN text over a position reached
-// by moves, with the standard or the Chess960 rules. A refusal must leave that position exactly and say why in a
-// printable line; a position taken must be whole (harness.h), be written back
-// as FEN that reads as the same position, take back every legal move without
-// a trace and give a legal move to a think (think_check.h).
+// by moves, with the standard or the Chess960 rules. A refusal must leave that position exactly and
+// say why in a printable line; a position taken must be whole (harness.h), be written back as FEN
+// that reads as the same position, take back every legal move without a trace and give a legal move
+// to a think (think_check.h).
 inline const char* checkFenInput(const std::uint8_t* data, std::size_t size) {
   using namespace fen_check_detail;
   resetEngineState();
