@@ -5,8 +5,33 @@
 
 namespace {
 
-// Castling, whole: refuse before anything changes, then lift king and rook
-// and put both down, for in Chess960 either may land where the other stood.
+// Hands the move to the other side; 1, or 0 with the move taken back when
+// the side that has just moved stands in check.
+inline int switchSides() {
+  sideToMove ^= 1;
+  otherSide ^= 1;
+  if (isInCheck(otherSide)) {
+    undoMove();
+    return 0;
+  }
+  return 1;
+}
+
+// Lifts the king and the rook of sideToMove and puts them down on their new
+// squares, in that order, for in Chess960 either may land where the other
+// stood.
+void moveKingAndRook(int kingFrom, int rookFrom, int kingTo, int rookTo) {
+  squareColor[kingFrom] = EMPTY;
+  squarePiece[kingFrom] = EMPTY;
+  squareColor[rookFrom] = EMPTY;
+  squarePiece[rookFrom] = EMPTY;
+  squareColor[rookTo] = sideToMove;
+  squarePiece[rookTo] = ROOK;
+  squareColor[kingTo] = sideToMove;
+  squarePiece[kingTo] = KING;
+}
+
+// Castling, whole: refuse before anything changes, then move king and rook.
 // The tests change nothing and any one of them refuses, so the cheap look at
 // the squares between comes before the check tests. The last test after the
 // move catches what the squares' tests cannot see in Chess960: an attacker
@@ -32,34 +57,14 @@ int playCastling(Move move) {
   enPassantSquare = -1;
   ++fiftyCount;
 
-  squareColor[rule.kingFrom] = EMPTY;
-  squarePiece[rule.kingFrom] = EMPTY;
-  squareColor[rule.rookFrom] = EMPTY;
-  squarePiece[rule.rookFrom] = EMPTY;
-  squareColor[rule.rookTo] = sideToMove;
-  squarePiece[rule.rookTo] = ROOK;
-  squareColor[rule.kingTo] = sideToMove;
-  squarePiece[rule.kingTo] = KING;
+  moveKingAndRook(rule.kingFrom, rule.rookFrom, rule.kingTo, rule.rookTo);
 
-  sideToMove ^= 1;
-  otherSide ^= 1;
-  if (isInCheck(otherSide)) {
-    undoMove();
-    return 0;
-  }
-  return 1;
+  return switchSides();
 }
 
 void undoCastling(Move move) {
   const Castling& rule = castlingOf(move);
-  squareColor[rule.kingTo] = EMPTY;
-  squarePiece[rule.kingTo] = EMPTY;
-  squareColor[rule.rookTo] = EMPTY;
-  squarePiece[rule.rookTo] = EMPTY;
-  squareColor[rule.rookFrom] = sideToMove;
-  squarePiece[rule.rookFrom] = ROOK;
-  squareColor[rule.kingFrom] = sideToMove;
-  squarePiece[rule.kingFrom] = KING;
+  moveKingAndRook(rule.kingTo, rule.rookTo, rule.kingFrom, rule.rookFrom);
 }
 
 }  // namespace
@@ -102,13 +107,7 @@ int playMove(Move move) {
   }
 
   // 5. Switch sides; the side that has just moved must not stand in check.
-  sideToMove ^= 1;
-  otherSide ^= 1;
-  if (isInCheck(otherSide)) {
-    undoMove();
-    return 0;
-  }
-  return 1;
+  return switchSides();
 }
 
 void undoMove() {

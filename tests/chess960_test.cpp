@@ -318,18 +318,11 @@ TEST_F(Chess960, StartPositionsByNumber) {
 // perftsuite.epd has them. chess960_perft_sample.epd holds ten start
 // positions and ten reached by random moves from random starts, counted by
 // the commands at the top of this file.
-std::uint64_t perft960(const std::string& fen, int depth) {
-  setChess960(1);
-  return perftFromFen(fen, depth);
-}
-
 TEST_F(Chess960, SamplePerftToDepthFour) {
   const std::vector<PerftCase> sample = perftSuite(QUORVEX_TEST_DATA "/chess960_perft_sample.epd");
   ASSERT_EQ(sample.size(), 20u);
-  for (const PerftCase& c : sample)
-    for (std::size_t d = 0; d < c.counts.size() && d < 4; ++d)
-      EXPECT_EQ(perft960(c.fen, static_cast<int>(d + 1)), c.counts[d])
-          << c.fen << " depth " << d + 1;
+  setChess960(1);
+  expectSuiteCounts(sample, 1, 4);
 }
 
 // The whole reference file, to depth 3 here (seconds, also under the
@@ -339,10 +332,8 @@ TEST_F(Chess960, ReferencePerftToDepthThree) {
   if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " is not there";
   const std::vector<PerftCase> suite = perftSuite(path);
   ASSERT_FALSE(suite.empty());
-  for (const PerftCase& c : suite)
-    for (std::size_t d = 0; d < c.counts.size() && d < 3; ++d)
-      EXPECT_EQ(perft960(c.fen, static_cast<int>(d + 1)), c.counts[d])
-          << c.fen << " depth " << d + 1;
+  setChess960(1);
+  expectSuiteCounts(suite, 1, 3);
 }
 
 }  // namespace

@@ -29,10 +29,7 @@ TEST(PerftDeep, Chess960ReferenceDepthsFourAndFive) {
   const char* path = QUORVEX_TEST_DATA "/chess960_perft.epd";
   if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " is not there";
   setChess960(1);
-  for (const PerftCase& c : perftSuite(path))
-    for (std::size_t d = 3; d < c.counts.size() && d < 5; ++d)
-      EXPECT_EQ(perftFromFen(c.fen, static_cast<int>(d + 1)), c.counts[d])
-          << c.fen << " depth " << d + 1;
+  expectSuiteCounts(perftSuite(path), 4, 5);
   setChess960(0);
 }
 
