@@ -1917,6 +1917,59 @@ describe("the page keeps faith with the player", { skip }, () => {
 });
 
 describe("what a player of other sites' computer play expects", { skip }, () => {
+  test("the opening's name under the board: by the position reached, through a transposition, kept off the book and stepped back", async () => {
+    const { page, errors } = await openPage();
+    await waitReady(page);
+    await page.select("#engine-side", "none");
+    const opening = (expected) =>
+      page.waitForFunction(
+        (name) => document.getElementById("opening").textContent === name,
+        { timeout: 10000 },
+        expected,
+      );
+    await opening("");
+    await drag(page, "e2", "e4");
+    await waitMoves(page, 1);
+    await opening("B00 King's Pawn Game");
+    await clickClick(page, "c7", "c5");
+    await waitMoves(page, 2);
+    await opening("B20 Sicilian Defence");
+
+    await loadSetup(page, "", "d2d4 g8f6 c2c4 e7e6 b1c3 f8b4");
+    await waitIdle(page);
+    await opening("E20 Nimzo-Indian Defence");
+    // The English's move order reaches the same position.
+    await loadSetup(page, "", "c2c4 e7e6 b1c3 g8f6 d2d4 f8b4");
+    await waitIdle(page);
+    await opening("E20 Nimzo-Indian Defence");
+    // A move no book plays keeps the name; the moves shown name their own.
+    await typeMove(page, "h2h4");
+    await waitMoves(page, 7);
+    await opening("E20 Nimzo-Indian Defence");
+    await page.click('#moves button[data-ply="2"]');
+    await opening("A13 English Opening: Agincourt Defence");
+    await page.click("#first-move");
+    await opening("");
+    await page.click("#last-move");
+    await opening("E20 Nimzo-Indian Defence");
+    await screenshot(page, "opening-name");
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test("the page's engine searches the bench exactly as the native build does", async () => {
+    const { page, errors } = await openPage();
+    await waitReady(page);
+    await page.select("#engine-side", "none");
+    const nodes = (lines) => /^Total nodes: (\d+)/m.exec(lines.join("\n"))?.[1];
+    const native = execFileSync(toolsBin, ["bench", "6"], { encoding: "utf8" }).split("\n");
+    const web = await page.evaluate(() => self.quorvexPage.bench(6));
+    assert.ok(nodes(native), native.join("\n"));
+    assert.equal(nodes(web), nodes(native));
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
   test("analysis with the line live, arrows and circles by hand, material, Copy PGN, a shared link, a random colour", async () => {
     const { page, errors } = await openPage(server.url);
     await allowClipboard(page);
