@@ -1234,7 +1234,7 @@ describe("the page in Chromium", { skip }, () => {
     await page.close();
   });
 
-  test("only a freely licensed piece set is bundled, drawn alone, and an unknown one kept from before is passed over", async () => {
+  test("two freely licensed piece sets: the chosen one is drawn alone and kept across a reload, an unknown one kept from before is passed over", async () => {
     // The sets share their pieces' ids: the set drawn is the sprite that holds
     // the one element of each id, named by its title.
     const shown = (page) =>
@@ -1243,17 +1243,48 @@ describe("the page in Chromium", { skip }, () => {
         title: document.getElementById("wk")?.closest("svg")?.querySelector("title")?.textContent,
         sets: [...document.querySelectorAll('template[id^="pieces-"]')].map((t) => t.id),
         choices: [...document.querySelectorAll("#piece-set option")].map((o) => o.value),
+        visible: document.getElementById("piece-set").checkVisibility(),
       }));
+    // What the board draws of a white king on e1: its picture, not its id.
+    const kingPixels = async (page) => {
+      // The pieces fade in after a redraw.
+      await new Promise((done) => setTimeout(done, 400));
+      const square = await squareCenter(page, "e1");
+      const shot = await page.screenshot({
+        clip: { x: square.x - 20, y: square.y - 20, width: 40, height: 40 },
+        encoding: "base64",
+      });
+      return shot;
+    };
     const { page, errors } = await openPage();
     await waitReady(page);
-    const expected = {
-      kings: 1,
-      sets: ["pieces-standard"],
-      choices: ["standard"],
-    };
     const first = await shown(page);
-    assert.deepEqual({ ...first, title: undefined }, { ...expected, title: undefined });
+    assert.deepEqual(
+      { ...first, title: undefined },
+      {
+        kings: 1,
+        sets: ["pieces-standard", "pieces-simple"],
+        choices: ["standard", "simple"],
+        visible: true,
+        title: undefined,
+      },
+    );
     assert.match(first.title ?? "", /^cm-chessboard pieces/);
+    const standardKing = await kingPixels(page);
+
+    await page.select("#piece-set", "simple");
+    const simple = await shown(page);
+    assert.equal(simple.kings, 1);
+    assert.equal(simple.title, "Quorvex simple pieces");
+    const simpleKing = await kingPixels(page);
+    assert.notEqual(simpleKing, standardKing, "the board draws other pieces");
+    await screenshot(page, "pieces-simple");
+    await page.reload();
+    await waitReady(page);
+    assert.equal(await page.$eval("#piece-set", (s) => s.value), "simple");
+    assert.equal((await shown(page)).title, "Quorvex simple pieces");
+    assert.equal(await kingPixels(page), simpleKing);
+
     // A game kept by a build that offered a non-free set names it: the page
     // draws the standard set and keeps working.
     await page.evaluate(() => {
@@ -1270,6 +1301,7 @@ describe("the page in Chromium", { skip }, () => {
     await waitReady(page);
     const after = await shown(page);
     assert.equal(after.kings, 1);
+    assert.match(after.title ?? "", /^cm-chessboard pieces/);
     assert.equal(await page.$eval("#piece-set", (s) => s.value), "standard");
     assert.deepEqual(errors, []);
     await page.close();
