@@ -76,10 +76,10 @@ writeFileSync(join(out, "style.css"), css);
 
 // The sprites in the wrappers cm-chessboard fills itself when it can fetch;
 // finding them there, it fetches nothing. The files are copied as well.
-// Each piece set the board package ships is in the page as a template, inert
-// until chosen: the page copies the chosen one into the sprite's wrapper
-// (their pieces share their ids, so only one may be live at a time). The
-// page reads them nowhere else, so no copy of them is written beside it.
+// Each piece set is in the page as a template, inert until chosen: the page
+// copies the chosen one into the sprite's wrapper (their pieces share their
+// ids, so only one may be live at a time). The page reads them nowhere else,
+// so no copy of them is written beside it.
 // Only sets under a free licence: the package's standard set and our own
 // simple one; the package's Staunty set forbids commercial use (CC BY-NC-SA
 // 4.0), which the page's MIT licence cannot pass on.
