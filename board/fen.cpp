@@ -16,6 +16,9 @@ struct FenPosition {
   int piece[64];
   int side;
   int rights;
+  // The squares the castlings are described with: the kings' and the rooks'.
+  int kings[2];
+  int rooks[4];
   int enPassant;
   int halfmoves;
 };
@@ -138,12 +141,12 @@ int checkMaterial(const FenPosition& pos, char* message, int size) {
   return 1;
 }
 
-int readCastling(std::string_view field, FenPosition& pos, char* message, int size) {
-  pos.rights = 0;
-  if (field == "-") return 1;
+// The standard game's rights: the four letters KQkq, each needing its king
+// and rook on their home squares.
+int readStandardCastling(std::string_view field, FenPosition& pos, char* message, int size) {
   for (const char ch : field) {
     const Castling* right = nullptr;
-    for (const Castling& castling : castlings)
+    for (const Castling& castling : STANDARD_CASTLING_RULES.castlings)
       if (castling.letter == ch) right = &castling;
     if (right == nullptr) return fail(message, size, "castling: unknown letter");
     if (pos.rights & right->right) return fail(message, size, "castling: a right given twice");
@@ -155,7 +158,88 @@ int readCastling(std::string_view field, FenPosition& pos, char* message, int si
       return fail(message, size, "castling: a right whose king or rook is not on its home square");
     pos.rights |= right->right;
   }
+  for (int side = WHITE; side <= BLACK; ++side) pos.kings[side] = STANDARD_KING_SQUARES[side];
+  for (int i = 0; i < 4; ++i) pos.rooks[i] = STANDARD_ROOK_SQUARES[i];
   return 1;
+}
+
+bool isOwnRook(const FenPosition& pos, int sq, int side) {
+  return pos.piece[sq] == ROOK && pos.color[sq] == side;
+}
+
+// The file of the outermost rook of side on its back rank beyond the king
+// toward file a (step -1) or h (step 1), or -1 when there is none.
+int outermostRook(const FenPosition& pos, int side, int kingFile, int step) {
+  const int backRank = side == WHITE ? A1 : A8;
+  for (int file = step > 0 ? 7 : 0; file != kingFile; file -= step)
+    if (isOwnRook(pos, backRank + file, side)) return file;
+  return -1;
+}
+
+// The king of side when it stands on its back rank, else -1.
+int backRankKing(const FenPosition& pos, int side) {
+  const int backRank = side == WHITE ? A1 : A8;
+  for (int file = 0; file < 8; ++file)
+    if (pos.piece[backRank + file] == KING && pos.color[backRank + file] == side)
+      return backRank + file;
+  return -1;
+}
+
+// The file of the rook that a castling letter of side names (upper: the
+// letter in capitals), or -1 when no rook of side stands there.
+int castlingRookFile(const FenPosition& pos, int side, int kingFile, char upper) {
+  if (upper == 'K') return outermostRook(pos, side, kingFile, 1);
+  if (upper == 'Q') return outermostRook(pos, side, kingFile, -1);
+  const int file = upper - 'A';
+  return isOwnRook(pos, (side == WHITE ? A1 : A8) + file, side) ? file : -1;
+}
+
+// The side a Chess960 castling letter is for, or -1 for no such letter.
+int castlingLetterSide(char ch) {
+  if ((ch >= 'A' && ch <= 'H') || ch == 'K' || ch == 'Q') return WHITE;
+  if ((ch >= 'a' && ch <= 'h') || ch == 'k' || ch == 'q') return BLACK;
+  return -1;
+}
+
+// Chess960's rights: Shredder-FEN's file letters (A-H for White, a-h for
+// Black) name the rook, and X-FEN's KQkq the outermost rook on that side of
+// the king; the king stands on its back rank between the two.
+int readChess960Castling(std::string_view field, FenPosition& pos, char* message, int size) {
+  for (int side = WHITE; side <= BLACK; ++side) {
+    const int king = backRankKing(pos, side);
+    pos.kings[side] = king >= 0 ? king : STANDARD_KING_SQUARES[side];
+  }
+  for (int i = 0; i < 4; ++i) pos.rooks[i] = STANDARD_ROOK_SQUARES[i];
+  for (const char ch : field) {
+    const int side = castlingLetterSide(ch);
+    if (side < 0) return fail(message, size, "castling: unknown letter");
+    const bool white = side == WHITE;
+    const int backRank = side == WHITE ? A1 : A8;
+    const int king = backRankKing(pos, side);
+    if (king < 0)
+      return fail(message, size, "castling: a right whose king is not on its back rank");
+    const int kingFile = king - backRank;
+    const int file =
+        castlingRookFile(pos, side, kingFile, static_cast<char>(white ? ch : ch - 'a' + 'A'));
+    if (file < 0)
+      return fail(message, size, "castling: a right whose rook is not on the king's back rank");
+    const int index = 2 * side + (file > kingFile ? 0 : 1);
+    if (pos.rights & (1 << index)) return fail(message, size, "castling: a right given twice");
+    pos.rights |= 1 << index;
+    pos.rooks[index] = backRank + file;
+  }
+  return 1;
+}
+
+int readCastling(std::string_view field, FenPosition& pos, char* message, int size) {
+  pos.rights = 0;
+  if (field == "-") {
+    for (int side = WHITE; side <= BLACK; ++side) pos.kings[side] = STANDARD_KING_SQUARES[side];
+    for (int i = 0; i < 4; ++i) pos.rooks[i] = STANDARD_ROOK_SQUARES[i];
+    return 1;
+  }
+  return chess960 ? readChess960Castling(field, pos, message, size)
+                  : readStandardCastling(field, pos, message, size);
 }
 
 int readEnPassant(std::string_view field, FenPosition& pos, char* message, int size) {
@@ -236,6 +320,7 @@ int setPositionFromFen(const char* fen, char* message, int messageSize) {
   sideToMove = pos.side;
   otherSide = pos.side ^ 1;
   castleRights = pos.rights;
+  setCastlingSquares(pos.kings, pos.rooks);
   enPassantSquare = pos.enPassant;
   fiftyCount = pos.halfmoves;
   searchPly = 0;
@@ -244,7 +329,26 @@ int setPositionFromFen(const char* fen, char* message, int messageSize) {
   return 1;
 }
 
-void writeFen(char* text, int size) {
+namespace {
+
+// The letter of a castling right: KQkq in standard chess; in Chess960 the
+// rook's file (Shredder-FEN), or with xfen KQkq for the outermost rook and
+// the file for an inner one (X-FEN).
+char castlingLetter(const Castling& castling, bool xfen) {
+  if (!chess960) return castling.letter;
+  const int backRank = castling.side == WHITE ? A1 : A8;
+  const int file = castling.rookFrom - backRank;
+  const char fileLetter = static_cast<char>((castling.side == WHITE ? 'A' : 'a') + file);
+  if (!xfen) return fileLetter;
+  // Outward, away from the king.
+  const int step = castling.rookFrom > castling.kingFrom ? 1 : -1;
+  for (int f = file + step; f >= 0 && f < 8; f += step)
+    if (squarePiece[backRank + f] == ROOK && squareColor[backRank + f] == castling.side)
+      return fileLetter;
+  return castling.letter;
+}
+
+void writeFenWith(char* text, int size, bool xfen) {
   static constexpr char letters[] = "PNBRQK";
   char fen[FEN_TEXT_SIZE];
   int length = 0;
@@ -268,8 +372,8 @@ void writeFen(char* text, int size) {
   fen[length++] = sideToMove == WHITE ? 'w' : 'b';
   fen[length++] = ' ';
   const int rightsStart = length;
-  for (const Castling& castling : castlings)
-    if (castleRights & castling.right) fen[length++] = castling.letter;
+  for (const Castling& castling : castlingRules.castlings)
+    if (castleRights & castling.right) fen[length++] = castlingLetter(castling, xfen);
   if (length == rightsStart) fen[length++] = '-';
   fen[length++] = ' ';
   if (enPassantSquare < 0) {
@@ -280,4 +384,21 @@ void writeFen(char* text, int size) {
   }
   std::snprintf(fen + length, sizeof fen - static_cast<std::size_t>(length), " %d 1", fiftyCount);
   if (size > 0) std::snprintf(text, static_cast<std::size_t>(size), "%s", fen);
+}
+
+}  // namespace
+
+void writeFen(char* text, int size) { writeFenWith(text, size, false); }
+
+void writeXFen(char* text, int size) { writeFenWith(text, size, true); }
+
+bool fenNamesCastlingFiles(const char* fen) {
+  if (fen == nullptr) return false;
+  std::string_view field;
+  const char* rest = fen;
+  for (int i = 0; i < 3; ++i)
+    if ((rest = nextField(rest, field)) == nullptr) return false;
+  for (const char ch : field)
+    if ((ch >= 'A' && ch <= 'H') || (ch >= 'a' && ch <= 'h')) return true;
+  return false;
 }

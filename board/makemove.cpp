@@ -5,37 +5,66 @@
 
 namespace {
 
-// The castling rights that survive a move from or to each square: a king or
-// rook leaving its start square, or a rook taken on it, ends the rights that
-// need it.
-struct CastleKeepTable {
-  int mask[64];
-};
-
-constexpr CastleKeepTable makeCastleKeepTable() {
-  CastleKeepTable table{};
-  for (int& mask : table.mask) mask = ALL_CASTLE_RIGHTS;
-  for (const Castling& castling : castlings) {
-    table.mask[castling.kingFrom] &= ~castling.right;
-    table.mask[castling.rookFrom] &= ~castling.right;
+// Hands the move to the other side; 1, or 0 with the move taken back when
+// the side that has just moved stands in check.
+inline int switchSides() {
+  sideToMove ^= 1;
+  otherSide ^= 1;
+  if (isInCheck(otherSide)) {
+    undoMove();
+    return 0;
   }
-  return table;
+  return 1;
 }
 
-constexpr CastleKeepTable castleKeepTable = makeCastleKeepTable();
+// Lifts the king and the rook of sideToMove and puts them down on their new
+// squares, in that order, for in Chess960 either may land where the other
+// stood.
+void moveKingAndRook(int kingFrom, int rookFrom, int kingTo, int rookTo) {
+  squareColor[kingFrom] = EMPTY;
+  squarePiece[kingFrom] = EMPTY;
+  squareColor[rookFrom] = EMPTY;
+  squarePiece[rookFrom] = EMPTY;
+  squareColor[rookTo] = sideToMove;
+  squarePiece[rookTo] = ROOK;
+  squareColor[kingTo] = sideToMove;
+  squarePiece[kingTo] = KING;
+}
 
-// The castling a castling move's king target stands for.
-const Castling& castlingTo(int to) {
-  switch (to) {
-    case G1:
-      return castlings[0];
-    case C1:
-      return castlings[1];
-    case G8:
-      return castlings[2];
-    default:
-      return castlings[3];
-  }
+// Castling, whole: refuse before anything changes, then move king and rook.
+// The tests change nothing and any one of them refuses, so the cheap look at
+// the squares between comes before the check tests. The last test after the
+// move catches what the squares' tests cannot see in Chess960: an attacker
+// along the back rank that the rook itself hid from the king's target.
+int playCastling(Move move) {
+  const Castling& rule = castlingOf(move);
+  for (int i = 0; i < rule.emptyCount; ++i)
+    if (squareColor[rule.mustBeEmpty[i]] != EMPTY) return 0;
+  if (isInCheck(sideToMove)) return 0;
+  for (int i = 0; i < rule.attackedCount; ++i)
+    if (isSquareAttacked(rule.notAttacked[i], otherSide)) return 0;
+
+  UndoRecord& record = undoStack[undoCount];
+  record.move = move;
+  record.captured = EMPTY;
+  record.castleRights = castleRights;
+  record.enPassantSquare = enPassantSquare;
+  record.fiftyCount = fiftyCount;
+  ++undoCount;
+  ++searchPly;
+
+  castleRights &= castlingRules.keepMask[rule.kingFrom];
+  enPassantSquare = -1;
+  ++fiftyCount;
+
+  moveKingAndRook(rule.kingFrom, rule.rookFrom, rule.kingTo, rule.rookTo);
+
+  return switchSides();
+}
+
+void undoCastling(Move move) {
+  const Castling& rule = castlingOf(move);
+  moveKingAndRook(rule.kingTo, rule.rookTo, rule.kingFrom, rule.rookFrom);
 }
 
 }  // namespace
@@ -45,21 +74,8 @@ int playMove(Move move) {
   const int to = moveTo(move);
   const int flags = moveFlags(move);
 
-  // 1. Castling: refuse before anything changes, then move the rook. The
-  // tests change nothing and any one of them refuses, so the cheap look at
-  // the squares between comes before the check test.
-  if (flags & MOVE_CASTLE) {
-    const Castling& rule = castlingTo(to);
-    for (int i = 0; i < rule.emptyCount; ++i)
-      if (squareColor[rule.mustBeEmpty[i]] != EMPTY) return 0;
-    if (isInCheck(sideToMove)) return 0;
-    for (int square : rule.notAttacked)
-      if (isSquareAttacked(square, otherSide)) return 0;
-    squareColor[rule.rookTo] = squareColor[rule.rookFrom];
-    squarePiece[rule.rookTo] = squarePiece[rule.rookFrom];
-    squareColor[rule.rookFrom] = EMPTY;
-    squarePiece[rule.rookFrom] = EMPTY;
-  }
+  // 1. Castling has its own path.
+  if (flags & MOVE_CASTLE) return playCastling(move);
 
   // 2. The undo record.
   UndoRecord& record = undoStack[undoCount];
@@ -72,7 +88,7 @@ int playMove(Move move) {
   ++searchPly;
 
   // 3. Rights, en-passant square and the fifty-move counter.
-  castleRights &= castleKeepTable.mask[from] & castleKeepTable.mask[to];
+  castleRights &= castlingRules.keepMask[from] & castlingRules.keepMask[to];
   if (flags & MOVE_DOUBLE_PUSH)
     enPassantSquare = sideToMove == WHITE ? to + 8 : to - 8;
   else
@@ -91,13 +107,7 @@ int playMove(Move move) {
   }
 
   // 5. Switch sides; the side that has just moved must not stand in check.
-  sideToMove ^= 1;
-  otherSide ^= 1;
-  if (isInCheck(otherSide)) {
-    undoMove();
-    return 0;
-  }
-  return 1;
+  return switchSides();
 }
 
 void undoMove() {
@@ -125,13 +135,9 @@ void undoMove() {
     squarePiece[to] = record.captured;
   }
 
-  if (flags & MOVE_CASTLE) {
-    const Castling& rule = castlingTo(to);
-    squareColor[rule.rookFrom] = sideToMove;
-    squarePiece[rule.rookFrom] = ROOK;
-    squareColor[rule.rookTo] = EMPTY;
-    squarePiece[rule.rookTo] = EMPTY;
-  }
+  // The king and, in Chess960, the rook on the move word's squares are put
+  // right here, whatever the lines above left on them.
+  if (flags & MOVE_CASTLE) undoCastling(move);
   if (flags & MOVE_EN_PASSANT) {
     const int taken = sideToMove == WHITE ? to + 8 : to - 8;
     squareColor[taken] = otherSide;

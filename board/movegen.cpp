@@ -64,6 +64,24 @@ inline void addMove(int& end, int from, int to, int flags) {
   appendEntry(end, encodeMove(from, to, 0, flags), score);
 }
 
+// The castlings of Side that its rights allow, as entries. In standard chess
+// each is scored as addMove scores any move onto its king target; in Chess960
+// the target is the king's own rook, so it takes the history count like a
+// quiet move.
+template <int Side, bool Chess960>
+inline void addCastlings(int& end, const CastlingRules& rules) {
+  for (int i = 2 * Side; i < 2 * Side + 2; ++i) {
+    const Castling& castling = rules.castlings[i];
+    if (!(castleRights & castling.right)) continue;
+    const int from = castling.kingFrom;
+    const int to = castling.moveTo;
+    const int score = Chess960 || squareColor[to] == EMPTY
+                          ? historyScore[from][to]
+                          : captureScore(squarePiece[to], squarePiece[from]);
+    appendEntry(end, encodeMove(from, to, 0, MOVE_CASTLE), score);
+  }
+}
+
 // The moves of a knight, bishop, rook, queen or king of Side on sq; with
 // CapturesOnly an empty square adds nothing but a slider's ray goes on through
 // it. The ray walks the mailbox index itself, one lookup per step; it stays
@@ -180,11 +198,11 @@ void generate() {
   // Castling is listed from the rights alone; playMove decides whether it is
   // allowed now.
   if (!CapturesOnly) {
-    for (int i = 2 * Side; i < 2 * Side + 2; ++i) {
-      const Castling& castling = castlings[i];
-      if (castleRights & castling.right)
-        addMove<Side>(end, castling.kingFrom, castling.kingTo, MOVE_CASTLE);
-    }
+    // Standard chess has the one set of castlings, known when compiled.
+    if (chess960)
+      addCastlings<Side, true>(end, castlingRules);
+    else
+      addCastlings<Side, false>(end, STANDARD_CASTLING_RULES);
   }
   addEnPassant<Side>(end);
   plyMoveStart[searchPly + 1] = end;

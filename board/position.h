@@ -105,30 +105,120 @@ inline constexpr int startColor[64] = {
 };
 // clang-format on
 
-// The four castlings, the one description that generation, make and undo, the
-// FEN reader and the tests all read: the right and its FEN letter, the king's
-// and the rook's moves, the squares between that must be empty, and the two
-// the king crosses and lands on, which must not be attacked. Listed in the
-// order the generator appends them, king side first.
+// Whether castling follows the Chess960 rules: the kings and rooks may start
+// on other files, and a castling's move word names the rook's square (king
+// takes own rook, as UCI writes it) instead of the king's target. Off, the
+// engine plays standard chess exactly; only quorvex-uci, the tools and the
+// tests turn it on, with setChess960.
+extern int chess960;
+
+// One castling, as generation, make and undo, the FEN reader and writer and
+// the tests all read it: the right and its standard FEN letter, the king's
+// and the rook's moves, the square its move word targets, the squares that
+// must be empty (every square either piece passes or lands on, but the two
+// pieces' own), and the squares the king crosses or lands on, which must not
+// be attacked (its own is the check test's). Five squares are the most any
+// start needs: king on b1 with the rook on h1, or on g1 with the rook on a1.
 struct Castling {
   int right;
   char letter;
   int side;
   int kingFrom, kingTo;
   int rookFrom, rookTo;
-  int mustBeEmpty[3];
+  int moveTo;
+  int mustBeEmpty[6];
   int emptyCount;
-  int notAttacked[2];
+  int notAttacked[6];
+  int attackedCount;
 };
 
-// clang-format off
-inline constexpr Castling castlings[4] = {
-  {CASTLE_WHITE_KING_SIDE,  'K', WHITE, E1, G1, H1, F1, {F1, G1,  0}, 2, {F1, G1}},
-  {CASTLE_WHITE_QUEEN_SIDE, 'Q', WHITE, E1, C1, A1, D1, {B1, C1, D1}, 3, {C1, D1}},
-  {CASTLE_BLACK_KING_SIDE,  'k', BLACK, E8, G8, H8, F8, {F8, G8,  0}, 2, {F8, G8}},
-  {CASTLE_BLACK_QUEEN_SIDE, 'q', BLACK, E8, C8, A8, D8, {B8, C8, D8}, 3, {C8, D8}},
+// The four castlings of the game, king side first, White first, in the order
+// the generator appends them; the rights that survive a move from or to each
+// square (a king or rook leaving its start square, or a rook taken on it,
+// ends the rights that need it); and for each square the castling whose move
+// word targets it (-1 for none).
+struct CastlingRules {
+  Castling castlings[4];
+  int keepMask[64];
+  int byTarget[64];
 };
-// clang-format on
+
+// Castling i (its right 1 << i) for the king on kingFrom and the rook on
+// rookFrom: its targets and the squares it needs empty and unattacked.
+constexpr Castling describeCastling(int i, int kingFrom, int rookFrom, bool kingTakesRook) {
+  Castling c{};
+  const int side = i < 2 ? WHITE : BLACK;
+  const int backRank = side == WHITE ? A1 : A8;
+  const bool kingSide = i % 2 == 0;
+  c.right = 1 << i;
+  c.letter = "KQkq"[i];
+  c.side = side;
+  c.kingFrom = kingFrom;
+  c.kingTo = backRank + (kingSide ? 6 : 2);
+  c.rookFrom = rookFrom;
+  c.rookTo = backRank + (kingSide ? 5 : 3);
+  c.moveTo = kingTakesRook ? c.rookFrom : c.kingTo;
+  int low = c.kingFrom;
+  int high = c.kingFrom;
+  const int ends[3] = {c.kingTo, c.rookFrom, c.rookTo};
+  for (const int sq : ends) {
+    low = sq < low ? sq : low;
+    high = sq > high ? sq : high;
+  }
+  // All on one rank, so at most six squares besides the king's and the rook's.
+  for (int sq = low; sq <= high && c.emptyCount < 6; ++sq)
+    if (sq != c.kingFrom && sq != c.rookFrom) c.mustBeEmpty[c.emptyCount++] = sq;
+  const int step = c.kingTo > c.kingFrom ? 1 : -1;
+  for (int sq = c.kingFrom; sq != c.kingTo && c.attackedCount < 6;) {
+    sq += step;
+    c.notAttacked[c.attackedCount++] = sq;
+  }
+  return c;
+}
+
+// The rules for kings on kingSquare[side] and the castling rooks on
+// rookSquare[i], in the order of castlings; with kingTakesRook the move words
+// target the rooks. The squares are not checked: the FEN reader and the
+// start-position setup pass a king between its rooks on its back rank.
+constexpr CastlingRules describeCastlings(const int kingSquare[2], const int rookSquare[4],
+                                          bool kingTakesRook) {
+  CastlingRules rules{};
+  for (int& mask : rules.keepMask) mask = ALL_CASTLE_RIGHTS;
+  for (int& index : rules.byTarget) index = -1;
+  for (int i = 0; i < 4; ++i) {
+    const Castling c = describeCastling(i, kingSquare[i / 2], rookSquare[i], kingTakesRook);
+    rules.castlings[i] = c;
+    rules.keepMask[c.kingFrom] &= ~c.right;
+    rules.keepMask[c.rookFrom] &= ~c.right;
+    rules.byTarget[c.moveTo] = i;
+  }
+  return rules;
+}
+
+inline constexpr int STANDARD_KING_SQUARES[2] = {E1, E8};
+inline constexpr int STANDARD_ROOK_SQUARES[4] = {H1, A1, H8, A8};
+
+// The standard game's castlings with the move words its programs speak
+// (king to g1 or c1).
+inline constexpr CastlingRules STANDARD_CASTLING_RULES =
+    describeCastlings(STANDARD_KING_SQUARES, STANDARD_ROOK_SQUARES, false);
+
+extern CastlingRules castlingRules;
+
+// The castling a castling move word stands for.
+inline const Castling& castlingOf(Move move) {
+  return castlingRules.castlings[castlingRules.byTarget[moveTo(move)]];
+}
+
+// Sets castlingRules for these kings and rooks, the move words as chess960
+// asks.
+void setCastlingSquares(const int kingSquare[2], const int rookSquare[4]);
+
+// Turns the Chess960 rules on or off. The castlings of the position keep
+// their squares and their move words follow the new setting; turned off,
+// the rights whose king or rook is not on its standard square end, for the
+// standard game has no move for them.
+void setChess960(int on);
 
 // Resets the game to the initial position. The move stack, the history table
 // and the search tables are left as they are.

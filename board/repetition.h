@@ -13,7 +13,9 @@
 // for instance, are taken for a repetition of a position that is not the same.
 // That is on purpose: the count is the engine's rule of repetition, cheap
 // enough for every node of the search, and the game-end report and the
-// search's draws both follow it exactly.
+// search's draws both follow it exactly. With chess960 on, the walk also
+// ends at a castling: its move word names the king's square and the rook's,
+// which is not what the two pieces did.
 #pragma once
 
 int countRepetitions();

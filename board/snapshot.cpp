@@ -13,6 +13,7 @@ PositionSnapshot takeSnapshot() {
   s.fifty = fiftyCount;
   s.ply = searchPly;
   s.undo = undoCount;
+  s.castling = castlingRules;
   std::memcpy(s.records, undoStack, sizeof s.records);
   return s;
 }
@@ -27,6 +28,7 @@ void restoreSnapshot(const PositionSnapshot& s) {
   fiftyCount = s.fifty;
   searchPly = s.ply;
   undoCount = s.undo;
+  castlingRules = s.castling;
   std::memcpy(undoStack, s.records, sizeof undoStack);
 }
 
@@ -36,6 +38,12 @@ bool operator==(const PositionSnapshot& a, const PositionSnapshot& b) {
       a.other != b.other || a.rights != b.rights || a.enPassant != b.enPassant ||
       a.fifty != b.fifty || a.ply != b.ply || a.undo != b.undo)
     return false;
+  // The rest of the castlings follows from these squares.
+  for (int i = 0; i < 4; ++i) {
+    const Castling& x = a.castling.castlings[i];
+    const Castling& y = b.castling.castlings[i];
+    if (x.kingFrom != y.kingFrom || x.rookFrom != y.rookFrom || x.moveTo != y.moveTo) return false;
+  }
   for (int i = 0; i < a.undo && i < UNDO_STACK_SIZE; ++i) {
     const UndoRecord& x = a.records[i];
     const UndoRecord& y = b.records[i];

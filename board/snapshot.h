@@ -1,4 +1,5 @@
-// A copy of the whole game state: the board, the side to move and its rights,
+// A copy of the whole game state: the board, the side to move and its rights
+// with the castlings they stand for,
 // the counters and the game record. quorvex-uci puts a refused "position"
 // back with it, the FEN reader its trial board, and the tests and fuzz checks
 // compare states with it.
@@ -10,6 +11,7 @@ struct PositionSnapshot {
   int color[64];
   int piece[64];
   int side, other, rights, enPassant, fifty, ply, undo;
+  CastlingRules castling;
   UndoRecord records[UNDO_STACK_SIZE];
 };
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "board/movegen.h"
+#include "board/position.h"
 #include "frontend/command_line.h"
 #include "search/level.h"
 #include "search/limits.h"
@@ -117,6 +119,17 @@ std::string setAnalysisOption(const std::string& name, const std::string& value)
   }
   if (sameName(name, "Ponder")) return readCheck("Ponder", value);
   if (sameName(name, "UCI_AnalyseMode")) return readCheck("UCI_AnalyseMode", value);
+  if (sameName(name, "UCI_Chess960")) {
+    std::string why = readCheck("UCI_Chess960", value);
+    const int on = value == "true" ? 1 : 0;
+    // The castlings' move words change with the rules, and the root list
+    // with them; the same setting again changes nothing.
+    if (why.empty() && on != chess960) {
+      setChess960(on);
+      generateRootMoves();
+    }
+    return why;
+  }
   if (sameName(name, "Clear Hash") || sameName(name, "UCI_Opponent") ||
       sameName(name, "UCI_EngineAbout"))
     return "";
@@ -150,6 +163,7 @@ std::string optionLines() {
          std::to_string(MAX_MOVE_OVERHEAD_MS) +
          "\n"
          "option name UCI_AnalyseMode type check default false\n"
+         "option name UCI_Chess960 type check default false\n"
          "option name UCI_Opponent type string default <empty>\n"
          "option name UCI_EngineAbout type string default Quorvex " +
          programVersion() + ", a small chess engine by the Quorvex developers\n";
@@ -165,6 +179,7 @@ void resetOptions() {
   moveOverhead = DEFAULT_MOVE_OVERHEAD_MS;
   threadsSaid = 0;
   hashSaid = 0;
+  setChess960(0);
   levelSeed = clockSeed();
   setPlayingLevel(limitStrength, requestedElo);
 }

@@ -2,6 +2,7 @@
 // "setoption": the playing level (UCI_LimitStrength, UCI_Elo) and the seed
 // of its draws (Seed), which change nothing while UCI_LimitStrength is false;
 // the lines of an analysis (MultiPV); the clock's margin (Move Overhead);
+// Chess960's castling and FEN letters (UCI_Chess960);
 // and those that standard configurations send, each honest about what it
 // does: Ponder, Threads, Hash, Clear Hash, UCI_AnalyseMode, UCI_Opponent,
 // UCI_EngineAbout.

@@ -15,6 +15,7 @@ void resetEngineState() {
   std::memset(moveStack, 0, sizeof moveStack);
   std::memset(plyMoveStart, 0, sizeof plyMoveStart);
   std::memset(undoStack, 0, sizeof undoStack);
+  chess960 = 0;
   setupStartPosition();
   std::memset(historyScore, 0, sizeof historyScore);
   std::memset(pvList, 0, sizeof pvList);

@@ -66,3 +66,13 @@ inline std::vector<PerftCase> perftSuite(const char* path) {
   }
   return suite;
 }
+
+// Checks the counts of every case at depths from fromDepth to toDepth (1 is
+// the first), as far as a case has them.
+inline void expectSuiteCounts(const std::vector<PerftCase>& suite, std::size_t fromDepth,
+                              std::size_t toDepth) {
+  for (const PerftCase& c : suite)
+    for (std::size_t d = fromDepth; d <= c.counts.size() && d <= toDepth; ++d)
+      EXPECT_EQ(perftFromFen(c.fen, static_cast<int>(d)), c.counts[d - 1])
+          << c.fen << " depth " << d;
+}

@@ -28,10 +28,7 @@ TEST_F(Perft, PublishedPositionsShallow) {
 TEST_F(Perft, SuiteToDepthThree) {
   const std::vector<PerftCase> suite = perftSuite(QUORVEX_TEST_DATA "/perftsuite.epd");
   ASSERT_EQ(suite.size(), 126u);
-  for (const PerftCase& c : suite)
-    for (std::size_t d = 0; d < c.counts.size() && d < 3; ++d)
-      EXPECT_EQ(perftFromFen(c.fen, static_cast<int>(d + 1)), c.counts[d])
-          << c.fen << " depth " << d + 1;
+  expectSuiteCounts(suite, 1, 3);
 }
 
 }  // namespace

@@ -97,3 +97,51 @@ TEST(BenchCommandTest, RefusesBadDepth) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Chess960ToolCase {
+  const char* arguments;
+  int status;
+  const char* firstLine;  // of the output; "" for none
+};
+
+// Chess960 through the tools: a FEN naming rook files is read as Chess960 by
+// itself, --960 reads X-FEN's KQkq for any start and takes a start position's
+// number, and startpos960 prints that position. Without --960 a non-standard
+// KQkq is refused as before. The counts are Stockfish 15.1's.
+TEST(Chess960ToolTest, ReadsItsFensAndStartPositions) {
+  const Chess960ToolCase cases[] = {
+      {"startpos960 518", 0, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w HAha - 0 1"},
+      {"startpos960 0", 0, "bbqnnrkr/pppppppp/8/8/8/8/PPPPPPPP/BBQNNRKR w HFhf - 0 1"},
+      {"startpos960 960", 2, ""},
+      {"startpos960", 2, ""},
+      {"startpos960 1 2", 2, ""},
+      {"perft 3 --960 0", 0, "9006"},
+      {"perft 3 --960 959", 0, "9006"},
+      {"perft 3 --960 960", 2, ""},
+      {"perft 4 4k3/8/8/8/8/8/8/5KR1 w G - 0 1", 0, "5689"},
+      {"perft 4 --960 4k3/8/8/8/8/8/8/5KR1 w K - 0 1", 0, "5689"},
+      {"perft 4 4k3/8/8/8/8/8/8/5KR1 w K - 0 1", 2, ""},
+      {"divide 1 4k3/8/8/8/8/8/8/6KR w H - 0 1", 0, "g1f2 1"},
+      {"eval --960 518", 0, "0"},
+      {"search 1 --960 1r2k1r1/pppppppp/8/8/8/8/PPPPPPPP/1R2K1R1 w KQkq - 0 1", 0,
+       "depth      nodes  score  pvList"},
+  };
+  for (const Chess960ToolCase& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const ProgramRun run = runTools(c.arguments);
+    EXPECT_EQ(run.status, c.status);
+    const std::vector<std::string> lines = splitLines(run.output);
+    EXPECT_EQ(lines.empty() ? "" : lines[0], c.firstLine);
+  }
+}
+
+TEST(Chess960ToolTest, DivideWritesCastlingAsKingTakesRook) {
+  const ProgramRun run = runProgram(toolsPath(), {"divide", "2", "4k3/8/8/8/8/8/8/5KR1 w G - 0 1"});
+  ASSERT_EQ(run.status, 0);
+  EXPECT_NE(run.output.find("\nf1g1 "), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("\ntotal 58\n"), std::string::npos) << run.output;
+}
+
+}  // namespace

@@ -64,6 +64,7 @@ TEST_F(Uci, HandshakeAndReadiness) {
                 "option name Clear Hash type button\n"
                 "option name Move Overhead type spin default 50 min 0 max 5000\n"
                 "option name UCI_AnalyseMode type check default false\n"
+                "option name UCI_Chess960 type check default false\n"
                 "option name UCI_Opponent type string default <empty>\n"
                 "option name UCI_EngineAbout type string default Quorvex " +
                 programVersion() +

@@ -9,3 +9,4 @@ int runSearchCommand(int argc, char** argv);
 int runBenchCommand(int argc, char** argv);
 int runOpeningsCommand(int argc, char** argv);
 int runAnalyseCommand(int argc, char** argv);
+int runStartpos960Command(int argc, char** argv);

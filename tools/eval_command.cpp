@@ -1,4 +1,4 @@
-// quorvex-tools eval [FEN]: the static score of a position for the side to move.
+// quorvex-tools eval [--960] [FEN | N]: the static score of a position for the side to move.
 #include <cstdio>
 
 #include "eval/evaluate.h"
@@ -6,8 +6,8 @@
 #include "tools/commands.h"
 
 int runEvalCommand(int argc, char** argv) {
-  if (argc > 6) {
-    std::fprintf(stderr, "usage: quorvex-tools eval [FEN]\n");
+  if (argc > MAX_POSITION_WORDS) {
+    std::fprintf(stderr, "usage: quorvex-tools eval [--960] [FEN | N]\n");
     return 2;
   }
   if (!setupPositionFromArguments(argc, argv)) return 2;

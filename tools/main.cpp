@@ -16,10 +16,11 @@ struct Command {
 };
 
 const Command commands[] = {
-    {"perft", runPerftCommand, "perft DEPTH [FEN]"},
-    {"divide", runDivideCommand, "divide DEPTH [FEN]"},
-    {"eval", runEvalCommand, "eval [FEN]"},
-    {"search", runSearchCommand, "search DEPTH [FEN]"},
+    {"perft", runPerftCommand, "perft DEPTH [--960] [FEN | N]"},
+    {"divide", runDivideCommand, "divide DEPTH [--960] [FEN | N]"},
+    {"eval", runEvalCommand, "eval [--960] [FEN | N]"},
+    {"search", runSearchCommand, "search DEPTH [--960] [FEN | N]"},
+    {"startpos960", runStartpos960Command, "startpos960 N"},
     {"bench", runBenchCommand, "bench [DEPTH]"},
     {"openings", runOpeningsCommand, "openings [FILE]"},
     {"analyse", runAnalyseCommand, "analyse FILE.pgn [DEPTH]"},
@@ -38,7 +39,10 @@ std::string helpText() {
   text +=
       "  --help       print this text\n"
       "  --version    print the version\n"
-      "A FEN may be one argument or its six words. The manual page is quorvex-tools(1).\n";
+      "A FEN may be one argument or its six words. --960 reads it with the Chess960\n"
+      "rules (a FEN naming rook files turns them on by itself); N alone after --960\n"
+      "is Chess960 start position N (0 to 959, 518 the standard one).\n"
+      "The manual page is quorvex-tools(1).\n";
   return text;
 }
 

@@ -19,8 +19,9 @@ constexpr int MAX_PERFT_DEPTH = 20;
 
 // Reads DEPTH [FEN...]; 0 after printing the reason when they are unusable.
 int setupFromArguments(const char* name, int argc, char** argv, int* depth) {
-  if (argc < 1 || argc > 7 || !parseNumber(argv[0], 0, MAX_PERFT_DEPTH, depth)) {
-    std::fprintf(stderr, "usage: quorvex-tools %s DEPTH [FEN]  (DEPTH 0 to %d)\n", name,
+  if (argc < 1 || argc > 1 + MAX_POSITION_WORDS ||
+      !parseNumber(argv[0], 0, MAX_PERFT_DEPTH, depth)) {
+    std::fprintf(stderr, "usage: quorvex-tools %s DEPTH [--960] [FEN | N]  (DEPTH 0 to %d)\n", name,
                  MAX_PERFT_DEPTH);
     return 0;
   }

@@ -1,4 +1,4 @@
-// search DEPTH [FEN]: one think printed as the console prints it, then the
+// search DEPTH [--960] [FEN | N]: one think printed as the console prints it, then the
 // move chosen, so that a search can be reproduced outside the game loop.
 #include <cstdint>
 #include <cstdio>
@@ -15,7 +15,7 @@
 namespace {
 
 int usage() {
-  std::fprintf(stderr, "usage: quorvex-tools search DEPTH [FEN]  (DEPTH 1 to %d)\n",
+  std::fprintf(stderr, "usage: quorvex-tools search DEPTH [--960] [FEN | N]  (DEPTH 1 to %d)\n",
                MAX_SEARCH_DEPTH);
   return 2;
 }

@@ -94,7 +94,7 @@ int readWanted(const char* san, Wanted* wanted, const char** why) {
 int matches(Move move, const Wanted& wanted) {
   const int from = moveFrom(move);
   const int isCastle = (moveFlags(move) & MOVE_CASTLE) != 0;
-  if (wanted.castleTo >= 0) return isCastle && moveTo(move) == wanted.castleTo;
+  if (wanted.castleTo >= 0) return isCastle && castlingOf(move).kingTo == wanted.castleTo;
   if (isCastle || moveTo(move) != wanted.to || squarePiece[from] != wanted.piece) return 0;
   if (wanted.fromFile >= 0 && from % 8 != wanted.fromFile) return 0;
   if (wanted.fromRank >= 0 && from / 8 != wanted.fromRank) return 0;
@@ -144,7 +144,8 @@ int writeMoveWord(Move move, char* word) {
   const int to = moveTo(move);
   const int flags = moveFlags(move);
   if (flags & MOVE_CASTLE)
-    return std::snprintf(word, STANDARD_MOVE_SIZE, "%s", to % 8 == 6 ? "O-O" : "O-O-O");
+    return std::snprintf(word, STANDARD_MOVE_SIZE, "%s",
+                         castlingOf(move).kingTo % 8 == 6 ? "O-O" : "O-O-O");
   const int captures = (flags & (MOVE_CAPTURE | MOVE_EN_PASSANT)) != 0;
   int length = 0;
   if (squarePiece[from] == PAWN) {

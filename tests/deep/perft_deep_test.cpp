@@ -2,6 +2,8 @@
 // program under the "deep" label, in the optimised build only.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "tests/perft_cases.h"
 
 namespace {
@@ -19,6 +21,16 @@ TEST(PerftDeep, SuiteDepthFour) {
       EXPECT_EQ(perftFromFen(c.fen, 4), c.counts[3]) << c.fen;
     }
   }
+}
+
+// The Chess960 reference counts beyond the depth the unit tests reach: depth
+// 4 of every line, and 5 of the lines that have it.
+TEST(PerftDeep, Chess960ReferenceDepthsFourAndFive) {
+  const char* path = QUORVEX_TEST_DATA "/chess960_perft.epd";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " is not there";
+  setChess960(1);
+  expectSuiteCounts(perftSuite(path), 4, 5);
+  setChess960(0);
 }
 
 }  // namespace

@@ -62,14 +62,19 @@ inline const char* checkMaterial() {
 }  // namespace fen_check_detail
 
 // Reads the bytes, up to the first NUL, as FEN text over a position reached
-// by moves. A refusal must leave that position exactly and say why in a
-// printable line; a position taken must be whole (harness.h), be written back
-// as FEN that reads as the same position, take back every legal move without
-// a trace and give a legal move to a think (think_check.h).
+// by moves, with the standard or the Chess960 rules. A refusal must leave that position exactly and
+// say why in a printable line; a position taken must be whole (harness.h), be written back as FEN
+// that reads as the same position, take back every legal move without a trace and give a legal move
+// to a think (think_check.h).
 inline const char* checkFenInput(const std::uint8_t* data, std::size_t size) {
   using namespace fen_check_detail;
   resetEngineState();
   const std::string fen(reinterpret_cast<const char*>(data), size);
+  // The Chess960 rules read a castling field that names a rook's file, as
+  // the tools do, and every text of odd length, so that their reading of
+  // KQkq is tried too; the rest are read as standard chess.
+  const bool chess960Rules = fenNamesCastlingFiles(fen.c_str()) || size % 2 == 1;
+  setChess960(chess960Rules ? 1 : 0);
   // A position that is not the reader's own start, so that a refusal which
   // set up anything at all shows.
   for (const char* move : {"e2e4", "c7c5", "g1f3"}) {
@@ -122,6 +127,14 @@ inline const char* checkFenInput(const std::uint8_t* data, std::size_t size) {
   setupStartPosition();
   if (!setPositionFromFen(written.c_str(), nullptr, 0)) return "the FEN written back is refused";
   if (!(takeSnapshot() == taken)) return "the FEN written back reads as another position";
+  if (chess960Rules) {
+    restoreSnapshot(taken);
+    char xfen[FEN_TEXT_SIZE];
+    writeXFen(xfen, sizeof xfen);
+    setupStartPosition();
+    if (!setPositionFromFen(xfen, nullptr, 0)) return "the X-FEN written back is refused";
+    if (!(takeSnapshot() == taken)) return "the X-FEN written back reads as another position";
+  }
 
   generateRootMoves();
   if (const char* broken = checkMovesTakeBack()) return broken;

@@ -117,7 +117,7 @@ inline int countPieces(int side, int piece) {
 // A castling right may stand only while the king and that rook are still on
 // their start squares.
 inline int castleRightsMatchBoard() {
-  for (const Castling& c : castlings) {
+  for (const Castling& c : castlingRules.castlings) {
     if ((castleRights & c.right) == 0) continue;
     if (squareColor[c.kingFrom] != c.side || squarePiece[c.kingFrom] != KING) return 0;
     if (squareColor[c.rookFrom] != c.side || squarePiece[c.rookFrom] != ROOK) return 0;
