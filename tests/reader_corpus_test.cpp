@@ -26,8 +26,8 @@
 
 // What the page's entry hands the worker script for each completed iteration.
 void postIteration(int depth, int score, int, double nodes, const char* line, int isMate,
-                   int mateIn, int) {
-  keepIteration(depth, score, nodes, line, isMate, mateIn);
+                   int mateIn, int multiPv) {
+  keepIteration(depth, score, nodes, line, isMate, mateIn, multiPv);
 }
 
 namespace {

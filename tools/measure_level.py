@@ -192,6 +192,12 @@ def main():
     p.add_argument("--out", default="level-match")
     p.add_argument("--seed", type=int, default=1, help="the first game's Seed")
     p.add_argument("--chess960", action="store_true", help="Chess960 start positions")
+    p.add_argument(
+        "--first-opening",
+        type=int,
+        default=1,
+        help="the suite's opening the first anchor starts at (to add games to a match)",
+    )
     p.add_argument("--fit", nargs="+", metavar="RATING[+-ERROR]=FILE")
     a = p.parse_args()
 
@@ -230,7 +236,7 @@ def main():
             "--tc", a.tc, "--games", str(per), "--jobs", str(a.jobs), "--quiet",
             # Each anchor starts at its own part of the suite, so that
             # together they cover it.
-            "--first-opening", str(1 + number * (per // 2)),
+            "--first-opening", str(a.first_opening + number * (per // 2)),
             "--pgn", os.path.join(a.out, name + ".pgn"),
         ] + (["--chess960"] if a.chess960 else [])
         if kind == "stockfish":

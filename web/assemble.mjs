@@ -76,13 +76,17 @@ writeFileSync(join(out, "style.css"), css);
 
 // The sprites in the wrappers cm-chessboard fills itself when it can fetch;
 // finding them there, it fetches nothing. The files are copied as well.
-// Each piece set the board package ships is in the page as a template, inert
-// until chosen: the page copies the chosen one into the sprite's wrapper
-// (their pieces share their ids, so only one may be live at a time). The
-// page reads them nowhere else, so no copy of them is written beside it.
-// Only sets under a free licence: the package's Staunty set forbids commercial
-// use (CC BY-NC-SA 4.0), which the page's MIT licence cannot pass on.
-const pieceSets = ["standard"];
+// Each piece set is in the page as a template, inert until chosen: the page
+// copies the chosen one into the sprite's wrapper (their pieces share their
+// ids, so only one may be live at a time). The page reads them nowhere else,
+// so no copy of them is written beside it.
+// Only sets under a free licence: the package's standard set and our own
+// simple one; the package's Staunty set forbids commercial use (CC BY-NC-SA
+// 4.0), which the page's MIT licence cannot pass on.
+const pieceSets = {
+  standard: join(board, "assets", "pieces", "standard.svg"),
+  simple: join(web, "pieces-simple.svg"),
+};
 const markersSvg = join(board, "assets", "extensions", "markers", "markers.svg");
 const arrowsSvg = join(board, "assets", "extensions", "arrows", "arrows.svg");
 const svgOf = (path) => read(path).replace(/^<\?xml[^>]*\?>\s*/, "");
@@ -91,9 +95,8 @@ const wrapper = (id, content) =>
 const inline = (id, path) => wrapper(id, svgOf(path));
 const sprites = [
   wrapper("cm-chessboard-sprite", ""),
-  ...pieceSets.map(
-    (name) =>
-      `<template id="pieces-${name}">${svgOf(join(board, "assets", "pieces", `${name}.svg`))}</template>`,
+  ...Object.entries(pieceSets).map(
+    ([name, path]) => `<template id="pieces-${name}">${svgOf(path)}</template>`,
   ),
   inline("cm-chessboard-markers", markersSvg),
   inline("cm-chessboard-arrows", arrowsSvg),
@@ -122,6 +125,9 @@ writeFileSync(
     read(join(board, "LICENSE")),
     "chess.js (notation and PGN):",
     read(join(packageFolder("chess.js"), "LICENSE")),
+    "Quorvex's own simple piece set and its list of openings' names are part of",
+    "Quorvex, under its MIT licence (LICENSE.txt).",
+    "",
     "emscripten (the JavaScript run-time around the engine's WebAssembly module in",
     "engine-worker.js): copyright 2010-2022 the Emscripten authors, under the MIT licence",
     "(the text of cm-chessboard's licence above, with this copyright line) or the",

@@ -47,6 +47,7 @@ import {
 } from "./page/play.js";
 import { reviewGame } from "./page/review.js";
 import { applyLooks, restoreSettings, showLevelElo } from "./page/settings.js";
+import { indexOpenings } from "./page/openings.js";
 import { loadSaved, playerActs, restoreGame, save, storageChanged } from "./page/storage.js";
 import { $, actions, clearAlert, inTurn, showNote } from "./page/ui.js";
 import { render } from "./page/view.js";
@@ -182,6 +183,8 @@ async function start() {
   // The engine's script, the largest file, is read once the board is drawn.
   await loadEngineScript();
   if (!(await startEngine())) return;
+  // The openings' names are read in the moments the page is idle.
+  indexOpenings().then(render);
   if (await openSharedGame()) return;
   if (saved && (await restoreGame(saved))) {
     clearAlert();

@@ -1,7 +1,7 @@
 // Takes the README's pictures of the page: a short game played with a clock
 // at a named level, ended by mate, and its review, in the light theme; then
-// the same in the dark theme as a system set to dark gets it, with an arrow
-// drawn on the board.
+// the same in the dark theme as a system set to dark gets it, with the simple
+// pieces and an arrow drawn on the board.
 //   node web/screenshot.mjs [FILE]   (default web/screenshot.png; the dark
 //                                     one beside it, FILE-dark.png)
 // Environment: QUORVEX_WEB_DIR (default build-web/), CHROMIUM.
@@ -79,6 +79,7 @@ try {
   console.log(`screenshot.mjs: ${output}`);
 
   await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: "dark" }]);
+  await page.select("#piece-set", "simple");
   const centre = async (square) => {
     const box = await (await page.$(`#board rect[data-square="${square}"]`)).boundingBox();
     return { x: box.x + box.width / 2, y: box.y + box.height / 2 };

@@ -7,8 +7,8 @@
 
 // What the entry hands the worker script for each completed iteration.
 void postIteration(int depth, int score, int, double nodes, const char* line, int isMate,
-                   int mateIn, int) {
-  keepIteration(depth, score, nodes, line, isMate, mateIn);
+                   int mateIn, int multiPv) {
+  keepIteration(depth, score, nodes, line, isMate, mateIn, multiPv);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -9,6 +9,8 @@
 //   end             webGameEnd()
 //   think D         webThink(D, 0, 0, 0), D from 1 to 8 as the page's depths, the
 //                   think held to the fuzzers' node budget
+//   analyse L       webAnalyse(a minute, L), L from 0 to 9 (the entry keeps it to
+//                   1 to 5 lines), held to the node budget as a think is
 //
 // Anything else is skipped. After every call the game the entry holds must be
 // the one a model of the worker's game predicts, set up afresh from its FEN
@@ -44,6 +46,7 @@ const char* webLegalMoves();
 const char* webBoard();
 const char* webGameEnd();
 const char* webThink(int depth, int millis, int elo, int seed);
+const char* webAnalyse(int millis, int lines);
 }
 
 namespace web_check_detail {
@@ -55,6 +58,7 @@ struct Iteration {
   std::string line;
   int isMate;
   int mateIn;
+  int multiPv;  // the line's rank in its iteration, from 1
 };
 inline std::vector<Iteration> iterations;
 
@@ -230,6 +234,52 @@ inline void callThink(int depth) {
   generateRootMoves();
 }
 
+// An analysis: every iteration's lines ranked 1 to at most the lines asked
+// for (and the legal moves there are), each from a root move of its own and
+// legal; the best lines, taken alone, must be what a think's are.
+inline void callAnalyse(int lines) {
+  static think_check_detail::KeptReport reports[MAX_PLY + 2];
+  static Move legal[MOVE_STACK_SIZE];
+  const PositionSnapshot before = takeSnapshot();
+  const int legalCount = gameRecordHasRoom() ? legalRootMoves(legal) : 0;
+  const int wanted = std::min(std::clamp(lines, 1, 5), std::max(legalCount, 1));
+  iterations.clear();
+  thinkNodeCeiling = THINK_NODE_BUDGET;
+  const std::string text = webAnalyse(60000, lines);
+  thinkNodeCeiling = INT64_MAX;
+  const int cutShort = searchAborted;
+  if (!(takeSnapshot() == before)) fail("webAnalyse changed the position");
+  const Move move = text.empty() ? 0 : legalMoveOfText(text);
+  if (!text.empty() && move == 0) fail("webAnalyse gave a move that is not legal");
+  std::vector<Iteration> all;
+  all.swap(iterations);
+  std::vector<Move> firstMoves;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    const Iteration& iteration = all[i];
+    const int expectedRank =
+        i == 0 || all[i - 1].depth != iteration.depth ? 1 : all[i - 1].multiPv + 1;
+    if (iteration.multiPv != expectedRank || iteration.multiPv > wanted)
+      fail("an analysis's lines are not ranked 1 to the lines asked for");
+    if (iteration.multiPv == 1) {
+      iterations.push_back(iteration);
+      firstMoves.clear();
+    }
+    Move line[MAX_PLY];
+    const int length = movesOfLine(iteration.line, line);
+    if (length <= 0) continue;  // keptIterations below refuses what is not a line
+    const int played = think_check_detail::legalPrefix(line, length);
+    think_check_detail::takeBack(played);
+    searchPly = 0;
+    if (played != length) fail("an analysis's line holds an illegal move");
+    if (std::find(firstMoves.begin(), firstMoves.end(), line[0]) != firstMoves.end())
+      fail("two lines of an analysis's iteration begin with the same move");
+    firstMoves.push_back(line[0]);
+  }
+  const int count = keptIterations(reports);
+  if (const char* broken = checkThinkResult(move, reports, count, MAX_PLY, !cutShort)) fail(broken);
+  generateRootMoves();
+}
+
 inline void runCall(std::string_view line) {
   // The worker hands the entry C strings: a NUL ends one.
   line = line.substr(0, line.find('\0'));
@@ -249,6 +299,9 @@ inline void runCall(std::string_view line) {
     callGameEnd();
   } else if (word == "think" && argument.size() == 1 && argument[0] >= '1' && argument[0] <= '8') {
     callThink(argument[0] - '0');
+  } else if (word == "analyse" && argument.size() == 1 && argument[0] >= '0' &&
+             argument[0] <= '9') {
+    callAnalyse(argument[0] - '0');
   } else {
     return;
   }
@@ -259,8 +312,8 @@ inline void runCall(std::string_view line) {
 
 // The iterations of a think, as the worker script receives them.
 inline void keepIteration(int depth, int score, double nodes, const char* line, int isMate,
-                          int mateIn) {
-  web_check_detail::iterations.push_back({depth, score, nodes, line, isMate, mateIn});
+                          int mateIn, int multiPv) {
+  web_check_detail::iterations.push_back({depth, score, nodes, line, isMate, mateIn, multiPv});
 }
 
 // Runs the calls the bytes name on a fresh engine, after the worker's first

@@ -17,6 +17,7 @@ import {
   sideToMove,
   startingSide,
 } from "./game.js";
+import { openingAt } from "./openings.js";
 import { playerMayMove } from "./play.js";
 import { renderReview } from "./review.js";
 import { engineSide, engineToMove } from "./settings.js";
@@ -123,6 +124,7 @@ export function render() {
   renderBoard();
   renderMoves();
   $("result").textContent = resultText();
+  renderOpening();
   // A live region speaks every change: the status is written only when it
   // says something new.
   const status = statusText();
@@ -177,6 +179,13 @@ export function render() {
 }
 
 let wasOver = null;
+
+// The opening's code and name for the position shown.
+function renderOpening() {
+  const opening = openingAt(record().fens, shownPly());
+  const text = opening ? `${opening.eco} ${opening.name}` : "";
+  if ($("opening").textContent !== text) $("opening").textContent = text;
+}
 
 // The pieces each side has taken in the position shown, and the material
 // difference beside the side ahead, by the usual values.

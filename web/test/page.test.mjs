@@ -1234,7 +1234,7 @@ describe("the page in Chromium", { skip }, () => {
     await page.close();
   });
 
-  test("only a freely licensed piece set is bundled, drawn alone, and an unknown one kept from before is passed over", async () => {
+  test("two freely licensed piece sets: the chosen one is drawn alone and kept across a reload, an unknown one kept from before is passed over", async () => {
     // The sets share their pieces' ids: the set drawn is the sprite that holds
     // the one element of each id, named by its title.
     const shown = (page) =>
@@ -1243,17 +1243,48 @@ describe("the page in Chromium", { skip }, () => {
         title: document.getElementById("wk")?.closest("svg")?.querySelector("title")?.textContent,
         sets: [...document.querySelectorAll('template[id^="pieces-"]')].map((t) => t.id),
         choices: [...document.querySelectorAll("#piece-set option")].map((o) => o.value),
+        visible: document.getElementById("piece-set").checkVisibility(),
       }));
+    // What the board draws of a white king on e1: its picture, not its id.
+    const kingPixels = async (page) => {
+      // The pieces fade in after a redraw.
+      await new Promise((done) => setTimeout(done, 400));
+      const square = await squareCenter(page, "e1");
+      const shot = await page.screenshot({
+        clip: { x: square.x - 20, y: square.y - 20, width: 40, height: 40 },
+        encoding: "base64",
+      });
+      return shot;
+    };
     const { page, errors } = await openPage();
     await waitReady(page);
-    const expected = {
-      kings: 1,
-      sets: ["pieces-standard"],
-      choices: ["standard"],
-    };
     const first = await shown(page);
-    assert.deepEqual({ ...first, title: undefined }, { ...expected, title: undefined });
+    assert.deepEqual(
+      { ...first, title: undefined },
+      {
+        kings: 1,
+        sets: ["pieces-standard", "pieces-simple"],
+        choices: ["standard", "simple"],
+        visible: true,
+        title: undefined,
+      },
+    );
     assert.match(first.title ?? "", /^cm-chessboard pieces/);
+    const standardKing = await kingPixels(page);
+
+    await page.select("#piece-set", "simple");
+    const simple = await shown(page);
+    assert.equal(simple.kings, 1);
+    assert.equal(simple.title, "Quorvex simple pieces");
+    const simpleKing = await kingPixels(page);
+    assert.notEqual(simpleKing, standardKing, "the board draws other pieces");
+    await screenshot(page, "pieces-simple");
+    await page.reload();
+    await waitReady(page);
+    assert.equal(await page.$eval("#piece-set", (s) => s.value), "simple");
+    assert.equal((await shown(page)).title, "Quorvex simple pieces");
+    assert.equal(await kingPixels(page), simpleKing);
+
     // A game kept by a build that offered a non-free set names it: the page
     // draws the standard set and keeps working.
     await page.evaluate(() => {
@@ -1270,6 +1301,7 @@ describe("the page in Chromium", { skip }, () => {
     await waitReady(page);
     const after = await shown(page);
     assert.equal(after.kings, 1);
+    assert.match(after.title ?? "", /^cm-chessboard pieces/);
     assert.equal(await page.$eval("#piece-set", (s) => s.value), "standard");
     assert.deepEqual(errors, []);
     await page.close();
@@ -1917,6 +1949,59 @@ describe("the page keeps faith with the player", { skip }, () => {
 });
 
 describe("what a player of other sites' computer play expects", { skip }, () => {
+  test("the opening's name under the board: by the position reached, through a transposition, kept off the book and stepped back", async () => {
+    const { page, errors } = await openPage();
+    await waitReady(page);
+    await page.select("#engine-side", "none");
+    const opening = (expected) =>
+      page.waitForFunction(
+        (name) => document.getElementById("opening").textContent === name,
+        { timeout: 10000 },
+        expected,
+      );
+    await opening("");
+    await drag(page, "e2", "e4");
+    await waitMoves(page, 1);
+    await opening("B00 King's Pawn Game");
+    await clickClick(page, "c7", "c5");
+    await waitMoves(page, 2);
+    await opening("B20 Sicilian Defence");
+
+    await loadSetup(page, "", "d2d4 g8f6 c2c4 e7e6 b1c3 f8b4");
+    await waitIdle(page);
+    await opening("E20 Nimzo-Indian Defence");
+    // The English's move order reaches the same position.
+    await loadSetup(page, "", "c2c4 e7e6 b1c3 g8f6 d2d4 f8b4");
+    await waitIdle(page);
+    await opening("E20 Nimzo-Indian Defence");
+    // A move no book plays keeps the name; the moves shown name their own.
+    await typeMove(page, "h2h4");
+    await waitMoves(page, 7);
+    await opening("E20 Nimzo-Indian Defence");
+    await page.click('#moves button[data-ply="2"]');
+    await opening("A13 English Opening: Agincourt Defence");
+    await page.click("#first-move");
+    await opening("");
+    await page.click("#last-move");
+    await opening("E20 Nimzo-Indian Defence");
+    await screenshot(page, "opening-name");
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test("the page's engine searches the bench exactly as the native build does", async () => {
+    const { page, errors } = await openPage();
+    await waitReady(page);
+    await page.select("#engine-side", "none");
+    const nodes = (lines) => /^Total nodes: (\d+)/m.exec(lines.join("\n"))?.[1];
+    const native = execFileSync(toolsBin, ["bench", "6"], { encoding: "utf8" }).split("\n");
+    const web = await page.evaluate(() => self.quorvexPage.bench(6));
+    assert.ok(nodes(native), native.join("\n"));
+    assert.equal(nodes(web), nodes(native));
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
   test("analysis with the line live, arrows and circles by hand, material, Copy PGN, a shared link, a random colour", async () => {
     const { page, errors } = await openPage(server.url);
     await allowClipboard(page);
