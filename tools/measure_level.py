@@ -25,6 +25,8 @@ fewer than the matches is printed).
   tools/measure_level.py --fit 1350=DIR/1350.out 1500=DIR/1500.out ...
 
 fits existing result lines instead of playing (RATING[+-ERROR]=FILE).
+--chess960 plays from the referee's Chess960 start positions instead of the
+suite's openings.
 """
 
 import argparse
@@ -189,6 +191,7 @@ def main():
     p.add_argument("--tools", default=os.path.join(ROOT, "build", "quorvex-tools"))
     p.add_argument("--out", default="level-match")
     p.add_argument("--seed", type=int, default=1, help="the first game's Seed")
+    p.add_argument("--chess960", action="store_true", help="Chess960 start positions")
     p.add_argument(
         "--first-opening",
         type=int,
@@ -235,7 +238,7 @@ def main():
             # together they cover it.
             "--first-opening", str(a.first_opening + number * (per // 2)),
             "--pgn", os.path.join(a.out, name + ".pgn"),
-        ]
+        ] + (["--chess960"] if a.chess960 else [])
         if kind == "stockfish":
             command += [
                 "--engine2", "/usr/games/stockfish",

@@ -34,8 +34,18 @@ in that side's favour on each of their last four moves; it is drawn at 400
 half-moves. Both save time at no cost to the result in practice; the counts
 of adjudicated games are printed.
 
+Chess960 (--chess960): each game starts from one of the 960 start
+positions instead of an opening, taken in the order of a shuffle by a fixed
+seed (--chess960-seed), each twice with the colours swapped; the games'
+rules are chessops's (tools/match/rules960.mjs), castling is king takes own
+rook, and both engines must speak UCI and offer UCI_Chess960: they are sent
+"setoption name UCI_Chess960 value true" and "position fen START moves ...",
+START in Shredder-FEN. The PGN has the tags Variant "Chess960", SetUp "1"
+and FEN (in X-FEN, as most readers take it). chessops is GPL-3.0, a
+development tool's dependency that neither the page nor the packages hold.
+
 Python's standard library, node and chess.js (npm ci at the top of the
-tree) are all it needs.
+tree) are all it needs; chessops as well for Chess960 (the same npm ci).
 """
 
 import argparse
@@ -54,9 +64,11 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 sys.path.insert(0, HERE)
-from match import stats  # noqa: E402  (tools/match/stats.py, beside this file)
+from match import chess960, stats  # noqa: E402  (tools/match/, beside this file)
 
 RULES = os.path.join(HERE, "match", "rules.mjs")
+RULES960 = os.path.join(HERE, "match", "rules960.mjs")
+CHESS960_SEED = 960
 # Grace beyond a mover's clock before a silent engine is given up for lost.
 SILENCE_GRACE_S = 5.0
 ADJUDICATE_CP = 1000
@@ -136,13 +148,20 @@ def starts_with_word(prefix):
 class UciEngine(Process):
     """An engine over UCI: told the whole game and both clocks before each move."""
 
-    def __init__(self, command, options, stderr):
+    def __init__(self, command, options, stderr, chess960=False):
         super().__init__(shlex.split(command), stderr)
         self.name = command
+        self.start = "startpos"
         self.send("uci")
+        offers960 = False
         for line in self.wait_for(starts_with_word("uciok"), START_TIMEOUT_S):
             if line.startswith("id name "):
                 self.name = line[len("id name ") :].strip()
+            offers960 = offers960 or line.startswith("option name UCI_Chess960 ")
+        if chess960:
+            if not offers960:
+                raise ValueError(f"{self.name} offers no UCI_Chess960 option")
+            options = [("UCI_Chess960", "true")] + list(options)
         for name, value in options:
             self.send(f"setoption name {name} value {value}")
         self.ready()
@@ -151,14 +170,15 @@ class UciEngine(Process):
         self.send("isready")
         self.wait_for(starts_with_word("readyok"), START_TIMEOUT_S)
 
-    def new_game(self, base_ms, inc_ms):
+    def new_game(self, base_ms, inc_ms, fen=None):
         del base_ms, inc_ms  # told with every "go"
+        self.start = "startpos" if fen is None else "fen " + fen
         self.send("ucinewgame")
         self.ready()
 
     def think(self, moves, clocks, inc_ms, side, timeout):
         """The move, its depth and score (the mover's view), and a fault or None."""
-        self.send("position startpos" + (" moves " + " ".join(moves) if moves else ""))
+        self.send(f"position {self.start}" + (" moves " + " ".join(moves) if moves else ""))
         self.send(f"go wtime {clocks[0]} btime {clocks[1]} winc {inc_ms} binc {inc_ms}")
         lines = self.wait_for(starts_with_word("bestmove"), timeout)
         depth, score = None, None
@@ -181,9 +201,11 @@ class XboardEngine(Process):
     """An engine over xboard protocol 1: it keeps the game, which the referee
     hands it a move at a time in force mode, and moves after "go"."""
 
-    def __init__(self, command, options, stderr):
+    def __init__(self, command, options, stderr, chess960=False):
         if options:
             raise ValueError("an xboard engine takes no options")
+        if chess960:
+            raise ValueError("an xboard engine plays no Chess960 here")
         argv = shlex.split(command)
         super().__init__(argv, stderr)
         self.name = os.path.basename(argv[0])
@@ -191,7 +213,8 @@ class XboardEngine(Process):
         self.send("xboard")
         self.send("post")
 
-    def new_game(self, base_ms, inc_ms):
+    def new_game(self, base_ms, inc_ms, fen=None):
+        del fen  # never set: no Chess960 over xboard
         self.send("new")
         self.send("force")
         # The control, for an engine that plans by it (the quorvex program
@@ -276,16 +299,18 @@ def protocol_of(command, asked):
     return "xboard" if program in ("quorvex", "quorvex.exe") else "uci"
 
 
-def start_engine(command, protocol, options, stderr):
+def start_engine(command, protocol, options, stderr, chess960):
     kind = XboardEngine if protocol == "xboard" else UciEngine
-    return kind(command, options, stderr)
+    return kind(command, options, stderr, chess960)
 
 
 class Rules(Process):
-    """The game by chess.js's rules (tools/match/rules.mjs)."""
+    """The game by chess.js's rules (tools/match/rules.mjs), or chessops's
+    for Chess960 (tools/match/rules960.mjs)."""
 
-    def __init__(self):
-        super().__init__(["node", RULES], subprocess.PIPE)
+    def __init__(self, chess960=False):
+        self.script = RULES960 if chess960 else RULES
+        super().__init__(["node", self.script], subprocess.PIPE)
 
     def ask(self, request):
         self.send(json.dumps(request))
@@ -293,9 +318,9 @@ class Rules(Process):
             reply = json.loads(self.wait_for(lambda line: True, 30.0)[0])
         except (TimeoutError, EOFError, ValueError):
             why = self.proc.stderr.read() if self.proc.poll() is not None else "no answer"
-            raise RuntimeError(f"rules.mjs: {why.strip()}") from None
+            raise RuntimeError(f"{os.path.basename(self.script)}: {why.strip()}") from None
         if "error" in reply:
-            raise RuntimeError(f"rules.mjs: {reply['error']}")
+            raise RuntimeError(f"{os.path.basename(self.script)}: {reply['error']}")
         return reply
 
     def close(self):
@@ -337,12 +362,17 @@ def play_game(setup, index, opening, first_white, log_dir):
         else subprocess.DEVNULL
     )
     try:
-        rules = Rules()
-        engines[0] = start_engine(setup.engine1, setup.protocol1, opts[0], stderr_file)
-        engines[1] = start_engine(setup.engine2, setup.protocol2, opts[1], stderr_file)
+        rules = Rules(setup.chess960)
+        for n, (command, protocol) in enumerate(
+            [(setup.engine1, setup.protocol1), (setup.engine2, setup.protocol2)]
+        ):
+            engines[n] = start_engine(command, protocol, opts[n], stderr_file, setup.chess960)
         for e in engines:
-            e.new_game(setup.base_ms, setup.inc_ms)
-        state = rules.ask({"start": opening["moves"]})
+            e.new_game(setup.base_ms, setup.inc_ms, opening.get("fen"))
+        start = {"start": opening["moves"]}
+        if "fen" in opening:
+            start["fen"] = opening["fen"]
+        state = rules.ask(start)
     except Exception as fault:  # a program that does not start loses nothing: the game is void
         close_all(engines + [rules])
         return {"index": index, "void": True, "why": f"start: {fault!r}"}
@@ -546,6 +576,15 @@ def read_openings(path, tools):
     return openings
 
 
+def chess960_openings(seed):
+    """The 960 start positions as openings without moves, in the order of
+    the shuffle by SEED."""
+    return [
+        {"moves": [], "fen": chess960.start_fen(n), "name": f"Chess960 start position {n}"}
+        for n in chess960.shuffled_starts(seed)
+    ]
+
+
 def parse_tc(text):
     base, _, inc = text.partition("+")
     try:
@@ -583,6 +622,17 @@ def arguments(argv=None):
     p.add_argument("--tc", default="60+0.6", help="seconds + increment, e.g. 60+0.6")
     p.add_argument("--openings", default=os.path.join(ROOT, "tools", "openings", "balanced.pgn"))
     p.add_argument("--first-opening", type=int, default=1, help="1-based number of the first opening")
+    p.add_argument(
+        "--chess960",
+        action="store_true",
+        help="start each pair of games from a Chess960 start position instead of an opening",
+    )
+    p.add_argument(
+        "--chess960-seed",
+        type=int,
+        default=CHESS960_SEED,
+        help=f"the seed of the start positions' order ({CHESS960_SEED})",
+    )
     p.add_argument("--games", type=int, default=128, help="games (two per opening, the suite repeated)")
     p.add_argument("--jobs", type=int, default=1)
     p.add_argument("--pgn", help="file the games are appended to")
@@ -617,6 +667,8 @@ def arguments(argv=None):
         given = getattr(setup, f"options{number}") or getattr(setup, f"seed{number}") is not None
         if protocol == "xboard" and given:
             p.error(f"engine {number} speaks xboard, which has no options or Seed")
+        if protocol == "xboard" and setup.chess960:
+            p.error(f"engine {number} speaks xboard: --chess960 plays UCI engines only")
     setup.base_ms, setup.inc_ms = parse_tc(setup.tc)
     try:
         rates = (stats.parse_rate(setup.alpha), stats.parse_rate(setup.beta))
@@ -641,8 +693,11 @@ def main():
     if setup.logs:
         os.makedirs(setup.logs, exist_ok=True)
     try:
-        Rules().close()
-        openings = read_openings(setup.openings, setup.tools)
+        Rules(setup.chess960).close()
+        if setup.chess960:
+            openings = chess960_openings(setup.chess960_seed)
+        else:
+            openings = read_openings(setup.openings, setup.tools)
     except (OSError, subprocess.CalledProcessError) as fault:
         why = getattr(fault, "stderr", None) or str(fault)
         raise SystemExit(f"referee: cannot read the openings: {why.strip()}") from None

@@ -16,7 +16,7 @@ import unittest
 import level_curve
 import measure_level
 import referee
-from match import debug, judge, stats
+from match import chess960, debug, judge, stats
 
 # The start of every log of the xboard program: the handshake.
 HANDSHAKE = [
@@ -371,10 +371,38 @@ class RefereeReading(unittest.TestCase):
             ["--sprt", "10,0"],
             ["--sprt", "0,10", "--alpha", "1.5"],
             ["--beta", "0"],
+            # The default first engine speaks xboard, which plays no Chess960.
+            ["--chess960"],
         ]
         for argv in cases:
             with contextlib.redirect_stderr(io.StringIO()), self.assertRaises(SystemExit):
                 referee.arguments(argv)
+
+
+class Chess960Starts(unittest.TestCase):
+    def test_scharnagl_numbers(self):
+        for number, rank in [(0, "BBQNNRKR"), (1, "BQNBNRKR"), (518, "RNBQKBNR"),
+                             (959, "RKRNNQBB")]:
+            self.assertEqual(chess960.back_rank(number), rank, number)
+        self.assertEqual(chess960.start_fen(518),
+                         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w HAha - 0 1")
+
+    def test_every_start_is_a_chess960_start_once(self):
+        ranks = [chess960.back_rank(n) for n in range(chess960.START_POSITIONS)]
+        self.assertEqual(len(set(ranks)), 960)
+        for rank in ranks:
+            self.assertEqual(sorted(rank), sorted("RNBQKBNR"), rank)
+            bishops = [f for f, piece in enumerate(rank) if piece == "B"]
+            self.assertEqual((bishops[0] + bishops[1]) % 2, 1, rank)
+            rooks = [f for f, piece in enumerate(rank) if piece == "R"]
+            self.assertTrue(rooks[0] < rank.index("K") < rooks[1], rank)
+
+    def test_the_referee_takes_the_starts_in_a_shuffled_order(self):
+        openings = referee.chess960_openings(960)
+        self.assertEqual(sorted(o["fen"] for o in openings),
+                         sorted(chess960.start_fen(n) for n in range(960)))
+        self.assertEqual(openings, referee.chess960_openings(960))
+        self.assertNotEqual(openings[0], referee.chess960_openings(961)[0])
 
 
 if __name__ == "__main__":

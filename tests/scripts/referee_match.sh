@@ -25,39 +25,9 @@ referee="$source_dir/tools/referee.py"
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorvex-referee.XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
 
-# An engine that plays like the one it wraps until its third move ("bestmove
-# X" over UCI, "move X" over xboard), which it replaces by an illegal move
-# ("illegal") or by dying ("crash"), or before which it refuses the move it
-# was last sent ("refuse", over xboard: its board is no longer the game's).
-cat >"$work/spoiler.py" <<'EOF'
-import re, subprocess, sys, threading
-fault, engine = sys.argv[1], sys.argv[2]
-child = subprocess.Popen([engine], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, bufsize=1)
-sent = []
-def forward():
-    for line in sys.stdin:
-        if re.fullmatch(r"[a-h][1-8][a-h][1-8][nbrq]?", line.strip()):
-            sent.append(line.strip())
-        child.stdin.write(line)
-        child.stdin.flush()
-    child.stdin.close()
-threading.Thread(target=forward, daemon=True).start()
-moves = 0
-for line in child.stdout:
-    word = line.split(" ")[0]
-    if word in ("bestmove", "move"):
-        moves += 1
-        if moves == 3:
-            if fault == "crash":
-                child.kill()
-                sys.exit(1)
-            if fault == "refuse":
-                sys.stdout.write("Illegal move: %s\n" % sent[-1])
-            else:
-                line = word + " a1a1\n"
-    sys.stdout.write(line)
-    sys.stdout.flush()
-EOF
+# An engine that plays like the one it wraps but spoils its third move (an
+# illegal move, a crash, a refusal).
+spoiler="$source_dir/tests/scripts/lib/spoiler.py"
 
 status=0
 referee_run() {
@@ -68,7 +38,7 @@ referee_run() {
 # of the result line that must be 1
 while IFS='|' read -r protocol engine opponent fault count; do
   [ -n "$protocol" ] || continue
-  line=$(referee_run --engine1 "python3 $work/spoiler.py $fault ${!engine}" --protocol1 "$protocol" \
+  line=$(referee_run --engine1 "python3 $spoiler $fault ${!engine}" --protocol1 "$protocol" \
     --engine2 "${!opponent}" --games 1 --no-adjudicate)
   case "$line" in
     *" $count 1 "*) echo "spoilt by $fault over $protocol: caught" ;;

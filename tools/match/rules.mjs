@@ -17,8 +17,8 @@
 // mates"}; a move that is not legal there gets {"illegal": "..."} and
 // changes nothing; the PGN's reply is {"pgn": "..."}. A line that is no
 // request gets {"error": "..."}.
-import readline from "node:readline";
 import { loadChess } from "../pgn_to_json.mjs";
+import { serve, wrapped } from "./judge_lines.mjs";
 
 const Chess = loadChess();
 let chess = new Chess();
@@ -52,23 +52,6 @@ function play(text) {
   return true;
 }
 
-// The move text in lines of at most 79 characters, broken at blanks (a long
-// word stands alone). chess.js's own wrapping drops the blank before a move
-// that follows a comment, so it is done here.
-function wrapped(text) {
-  const at = text.indexOf("\n\n");
-  const lines = [];
-  let line = "";
-  for (const word of text.slice(at + 2).split(" ")) {
-    if (line !== "" && line.length + 1 + word.length > 79) {
-      lines.push(line);
-      line = word;
-    } else line = line === "" ? word : `${line} ${word}`;
-  }
-  lines.push(line);
-  return `${text.slice(0, at + 2)}${lines.join("\n")}`;
-}
-
 function answer(request) {
   if (Array.isArray(request.start)) {
     chess = new Chess();
@@ -93,12 +76,4 @@ function answer(request) {
   return { error: "no request" };
 }
 
-readline.createInterface({ input: process.stdin }).on("line", (line) => {
-  let reply;
-  try {
-    reply = answer(JSON.parse(line));
-  } catch (error) {
-    reply = { error: error.message };
-  }
-  process.stdout.write(`${JSON.stringify(reply)}\n`);
-});
+serve(answer);
