@@ -20,7 +20,7 @@
 // cost a level some 70 to 140 points. A depth-bound level keeps a node budget
 // only as a guard: its depth binds long before.
 const PlayingLevel playingLevels[LEVEL_COUNT] = {
-    {"Beginner", 750, 2, 1000000, 60},         // two plies: misses most threats
+    {"Beginner", 750, 2, 1000000, 65},         // two plies: misses most threats
     {"Casual", 1020, 3, 1000000, 90},          // three plies, a wide choice
     {"Club", 1290, 3, 1000000, 45},            // three plies, a narrower choice
     {"Strong", 1570, FULL_DEPTH, 50000, 20},   // some 20 ms of the native search
