@@ -12,9 +12,11 @@
 #include "search/multipv.h"
 #include "search/ordering.h"
 
-// The ratings are those measured against Stockfish 15.1's own levels at 60 s
-// + 0.6 s a game, rounded to ten (docs/strength.md has the matches and how
-// they were played, tools/measure_level.py plays them again); a change of a
+// The ratings are those measured against Stockfish 15.1's own levels, at 60 s
+// + 0.6 s a game but Beginner's (at 10 s + 0.1 s, by chain through Casual: a
+// depth-bound level plays the same moves at either pace), rounded to ten
+// (docs/strength.md has the matches and how they were played,
+// tools/measure_level.py plays them again); a change of a
 // setting needs a new measurement. The settings space the levels evenly,
 // about 265 points apart: at two or three plies, ten centipawns more margin
 // cost a level some 70 to 140 points. A depth-bound level keeps a node budget
