@@ -84,5 +84,32 @@ sed -i "s/^## \[Unreleased\]\$/## [Unreleased]\n\n- Another change./" CHANGELOG.
 git commit -q -am "Another change"
 bash tools/release.sh --bump minor >"$work/log" 2>&1 && fail "--bump went ahead to an existing tag v$after"
 
+# The Debian changelog made from it: two releases of one day still date
+# each entry later than the one below it, as dpkg's tools ask.
+cat >"$work/CHANGELOG.md" <<'END'
+## [Unreleased]
+
+- Not yet.
+
+## [1.1.0] - 2027-01-02
+
+- Second.
+
+## [1.0.0] - 2027-01-02
+
+- First.
+
+## [0.9.0] - 2026-12-25
+
+- Before.
+END
+cmake -DIN="$work/CHANGELOG.md" -DOUT="$work/changelog" -DVERSION=1.1.0 -DEPOCH=0 \
+  -DMAINTAINER="A <a@example.org>" -P cmake/debian_changelog.cmake ||
+  fail "the Debian changelog could not be made"
+dates=$(sed -n 's/^ -- .*  \(.*\)$/\1/p' "$work/changelog" | while read -r date; do date -u -d "$date" +%s; done)
+[ "$(echo "$dates" | wc -l)" -eq 3 ] || fail "the Debian changelog has not its three releases: $(cat "$work/changelog")"
+[ "$(echo "$dates" | sort -rnu)" = "$dates" ] ||
+  fail "the Debian changelog's entries are not each later than the next: $(grep '^ --' "$work/changelog")"
+
 [ $status -eq 0 ] && echo "versions: development $next-dev+g..., release $next, then $after-dev+g...; refusals as expected"
 exit $status
