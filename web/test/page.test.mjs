@@ -1536,18 +1536,18 @@ describe("the page in Chromium", { skip }, () => {
     await page.waitForFunction(() => self.quorvexPage.review() !== null, { timeout: 60000 });
     await waitIdle(page);
     await audit(page, "a game reviewed");
+    // A change of isMobile or hasTouch reloads the page: each audit and
+    // click waits until the game is restored.
     await page.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true });
+    await waitReady(page);
     await audit(page, "phone");
     await page.setViewport({ width: 1100, height: 820 });
+    await waitReady(page);
     // The analysis board with a line and its arrow, an arrow drawn by hand,
-    // and all of it again in the dark theme. The buttons are pressed in the
-    // page: a pointer aimed while the layout still moves from the phone's
-    // width may miss the first-move button and so analyse the mate, which
-    // has no best move to draw.
-    await page.$eval("#first-move", (button) => button.click());
+    // and all of it again in the dark theme.
+    await page.click("#first-move");
     await page.waitForFunction(() => document.getElementById("previous-move").disabled);
-    await page.waitForSelector("#analyse-here:not([disabled])");
-    await page.$eval("#analyse-here", (button) => button.click());
+    await page.click("#analyse-here");
     await page.waitForFunction(() => document.querySelector("#board .arrow-best") !== null);
     await rightDrag(page, "g1", "f3");
     await audit(page, "the analysis board, an arrow drawn");
